@@ -1,0 +1,1 @@
+// Removed once the tool's first module lands.

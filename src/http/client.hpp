@@ -1,0 +1,56 @@
+#pragma once
+// The asynchronous HTTP client: one per run, shared by reference by every request.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+#include <tl/expected.hpp>
+
+namespace http {
+
+struct Header {
+  std::string name;
+  std::string value;
+  // Carries a credential: sent only to the origin of the request's URL (never after a redirect to
+  // another scheme, host or port) and masked wherever headers are logged.
+  bool credential = false;
+};
+
+struct Request {
+  std::string method;  // "GET", "POST", "PUT"
+  std::string url;
+  std::vector<Header> headers;
+  std::optional<std::string> body;
+};
+
+struct Response {
+  std::uint16_t status = 0;
+  std::vector<Header> headers;  // as received from the last hop, names as the server sent them
+  std::string body;             // decoded to UTF-8 from the charset the response declares
+
+  // The first header of that name, compared without regard to letter case.
+  [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
+};
+
+// A request that could not be built, sent or answered; the description is the HTTP library's.
+struct TransportError {
+  std::string description;
+  [[nodiscard]] std::string debug() const;
+};
+
+class Client {
+ public:
+  // Builds the client from the process environment (proxy and CA-certificate variables).
+  [[nodiscard]] static tl::expected<std::shared_ptr<Client>, TransportError> create();
+
+  virtual ~Client() = default;
+  // Sends one request (following redirects up to 10 hops) and completes with the whole answer.
+  [[nodiscard]] virtual asio::awaitable<tl::expected<Response, TransportError>> send(Request request) = 0;
+};
+
+}  // namespace http
