@@ -1,1 +1,0 @@
-// Removed once the tool's first module lands.
