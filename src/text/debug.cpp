@@ -28,3 +28,6 @@ std::string debug_quoted(std::string_view utf8) {
 }
 
 }  // namespace text
+
+// Stand-in until the Unicode-aware form lands.
+std::string text::debug_quoted_strict(std::string_view utf8) { return debug_quoted(utf8); }
