@@ -3,6 +3,6 @@
 namespace velmoran_analysis {
 
 // Stand-in until the command line and configuration land.
-asio::awaitable<tl::expected<void, Error>> do_stuff(int, char**) { co_return tl::expected<void, Error>{}; }
+asio::awaitable<tl::expected<RunOutcome, Error>> do_stuff(int, char**) { co_return RunOutcome::Completed; }
 
 }  // namespace velmoran_analysis
