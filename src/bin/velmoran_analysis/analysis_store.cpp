@@ -1,0 +1,187 @@
+#include "velmoran_analysis/analysis_store.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "text/utf8.hpp"
+
+namespace velmoran_analysis {
+
+namespace {
+
+// Closes the descriptor it owns on every path out of a function.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failure of the close itself can be reported; the errno or 0.
+  [[nodiscard]] int close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// The temporary that a new store file is written into; removed unless it was moved into place.
+class Temporary {
+ public:
+  Temporary(int dir, std::string name, int fd) : dir_(dir), name_(std::move(name)), fd_(fd) {}
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (!committed_) ::unlinkat(dir_, name_.c_str(), 0);
+  }
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] Fd& fd() { return fd_; }
+  // After a hard link the temporary name still has to go; after a rename it is gone already.
+  void commit(bool name_still_there) {
+    if (name_still_there) ::unlinkat(dir_, name_.c_str(), 0);
+    committed_ = true;
+  }
+
+ private:
+  int dir_;
+  std::string name_;
+  Fd fd_;
+  bool committed_ = false;
+};
+
+Error open_error(const StorePath& path, int code) {
+  return error_kind::FailedToOpenOutputFileForAnalysis{path.path(), apis::IoError::from_errno(code)};
+}
+
+Error write_error(const StorePath& path, int code) {
+  return error_kind::FailedToWriteOutputFileForAnalysis{path.path(), apis::IoError::from_errno(code)};
+}
+
+// A short name, whatever the length of the final one, so that it always fits in NAME_MAX. The process
+// id and a counter keep live writers apart; the random part only makes a clash with a temporary left by
+// a killed process unlikely, and the exclusive create retries on any clash anyway.
+std::string temporary_name() {
+  static std::atomic<unsigned> counter{0};
+  static const std::uint64_t salt = [] {
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != sizeof value) value = 0;
+    return value;
+  }();
+  return fmt::format(".analysis.tmp.{}.{}.{:016x}", ::getpid(), counter.fetch_add(1), salt);
+}
+
+// 0 or the errno of the failed write.
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Puts the temporary in place under `final_name` unless that name exists. The rename is atomic; where a
+// file system does not offer a rename that refuses to replace, a hard link does the same job.
+int link_into_place(int dir, Temporary& temporary, const std::string& final_name) {
+  if (::renameat2(dir, temporary.name().c_str(), dir, final_name.c_str(), RENAME_NOREPLACE) == 0) {
+    temporary.commit(false);
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(dir, temporary.name().c_str(), dir, final_name.c_str(), 0) != 0) return errno;
+  temporary.commit(true);
+  return 0;
+}
+
+}  // namespace
+
+std::string StorePath::display() const {
+  return text::lossy_utf8(path_.native());
+}
+
+StorePath store_path(const std::filesystem::path& store, std::string_view component_name,
+                     std::string_view vuln_id) {
+  const bool has_file =
+      component_name.find('/') == std::string_view::npos && vuln_id.find('/') == std::string_view::npos;
+  return StorePath(store / fmt::format("{}_{}.json", component_name, vuln_id), has_file);
+}
+
+bool store_file_exists(const StorePath& path) {
+  struct stat info {};
+  return path.has_file() && ::stat(path.path().c_str(), &info) == 0;
+}
+
+tl::expected<void, Error> create_store_file(const StorePath& path, std::string_view text) {
+  if (!path.has_file()) return tl::unexpected(open_error(path, EINVAL));
+
+  // Working relative to the folder's descriptor keeps the temporary and the final name in one folder even
+  // if the folder is renamed meanwhile, which the rename and the link need.
+  const std::filesystem::path& full = path.path();
+  const std::string folder = full.has_parent_path() ? full.parent_path().native() : std::string(".");
+  const std::string final_name = full.filename().native();
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return tl::unexpected(open_error(path, errno));
+
+  std::string name;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = temporary_name();
+    fd = ::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return tl::unexpected(open_error(path, errno));
+  Temporary temporary(dir.get(), std::move(name), fd);
+
+  if (const int code = write_all(temporary.fd().get(), text); code != 0) {
+    return tl::unexpected(write_error(path, code));
+  }
+  // Durable content before the name appears, so that a crash cannot leave an empty or short file. The
+  // folder is not synced: after a crash the file may be missing, which the next save repairs.
+  if (::fsync(temporary.fd().get()) != 0) return tl::unexpected(write_error(path, errno));
+  if (const int code = temporary.fd().close(); code != 0) return tl::unexpected(write_error(path, code));
+
+  if (const int code = link_into_place(dir.get(), temporary, final_name); code != 0) {
+    return tl::unexpected(open_error(path, code));
+  }
+  return {};
+}
+
+tl::expected<std::string, Error> read_store_file(const StorePath& path) {
+  if (!path.has_file()) return tl::unexpected(open_error(path, EINVAL));
+  Fd fd(::open(path.path().c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return tl::unexpected(open_error(path, errno));
+
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return tl::unexpected(
+          Error(error_kind::FailedToReadAnalysisFromFile{path.path(), apis::IoError::from_errno(errno)}));
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+}  // namespace velmoran_analysis

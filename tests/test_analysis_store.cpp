@@ -1,0 +1,319 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velmoran_analysis/analysis_store.hpp"
+
+namespace fs = std::filesystem;
+using velmoran_analysis::Error;
+using velmoran_analysis::store_path;
+namespace error_kind = velmoran_analysis::error_kind;
+
+namespace {
+
+// Each test gets a fresh store folder, removed afterwards with everything in it.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmoran-store-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  static std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void put(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // Every name in the folder, so that a leftover temporary shows.
+  [[nodiscard]] std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// Runs `body` in a forked child (for limits and identities that must not stick) and gives its exit code,
+// or -1 when it did not exit normally.
+template <class Body>
+int exit_code_in_child(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+template <class Kind>
+const Kind& kind_of(const Error& error) {
+  const Kind* kind = error.as<Kind>();
+  if (kind == nullptr) throw std::runtime_error("unexpected error kind: " + error.debug());
+  return *kind;
+}
+
+TEST(StorePathRule, JoinsNamesUnalteredAndRefusesSlashes) {
+  struct Case {
+    const char* store;
+    const char* component;
+    const char* vuln;
+    const char* path;
+    bool has_file;
+  } cases[] = {
+      {"store", "log4j-core", "CVE-2021-44228", "store/log4j-core_CVE-2021-44228.json", true},
+      {"store/", "log4j-core", "CVE-2021-44228", "store/log4j-core_CVE-2021-44228.json", true},
+      {"/abs/store", " Mixed Case ", "GHSA x", "/abs/store/ Mixed Case _GHSA x.json", true},
+      {"store", "..", "CVE-1", "store/.._CVE-1.json", true},
+      {"store", "", "", "store/_.json", true},
+      {"store", "@scope/pkg", "CVE-1", "store/@scope/pkg_CVE-1.json", false},
+      {"store", "pkg", "../../etc/x", "store/pkg_../../etc/x.json", false},
+      {"store", "pkg", "/x", "store/pkg_/x.json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto path = store_path(c.store, c.component, c.vuln);
+    EXPECT_EQ(path.path(), fs::path(c.path));
+    EXPECT_EQ(path.display(), c.path);
+    EXPECT_EQ(path.has_file(), c.has_file);
+  }
+}
+
+TEST_F(StoreTest, ExistenceFollowsLinksAndTreatsEveryFailureAsAbsent) {
+  put(dir_ / "file_X.json", "{}");
+  fs::create_symlink(dir_ / "file_X.json", dir_ / "link_X.json");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling_X.json");
+  fs::create_directory(dir_ / "folder_X.json");
+  // A name with a slash never has a file, even where the sub-folder and file are really there.
+  fs::create_directory(dir_ / "@scope");
+  put(dir_ / "@scope" / "pkg_X.json", "{}");
+
+  struct Case {
+    fs::path store;
+    std::string component;
+    bool exists;
+  } cases[] = {
+      {dir_, "file", true},
+      {dir_, "link", true},
+      {dir_, "folder", true},
+      {dir_, "missing", false},
+      {dir_, "dangling", false},
+      {dir_, "@scope/pkg", false},
+      {dir_ / "file_X.json", "below-a-file", false},
+      {dir_, std::string(300, 'n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    EXPECT_EQ(velmoran_analysis::store_file_exists(store_path(c.store, c.component, "X")), c.exists);
+  }
+}
+
+TEST_F(StoreTest, CreatesExactBytesWithUmaskedModeAndNoTemporary) {
+  const mode_t old_mask = ::umask(027);
+  const auto path = store_path(dir_, "c", "v");
+  const auto created = velmoran_analysis::create_store_file(path, "{\n  \"a\": 1\n}");
+  ::umask(old_mask);
+  ASSERT_TRUE(created) << created.error().debug();
+
+  EXPECT_EQ(slurp(path.path()), "{\n  \"a\": 1\n}");
+  EXPECT_EQ(fs::status(path.path()).permissions(), static_cast<fs::perms>(0666 & ~027));
+  EXPECT_EQ(entries(), std::vector<std::string>{"c_v.json"});
+}
+
+TEST_F(StoreTest, NeverReplacesAnExistingFile) {
+  const auto path = store_path(dir_, "c", "v");
+  ASSERT_TRUE(velmoran_analysis::create_store_file(path, "first"));
+  const auto second = velmoran_analysis::create_store_file(path, "second");
+  ASSERT_FALSE(second);
+  const auto& open = kind_of<error_kind::FailedToOpenOutputFileForAnalysis>(second.error());
+  EXPECT_EQ(open.path, path.path());
+  EXPECT_EQ(open.cause.code, EEXIST);
+  EXPECT_EQ(slurp(path.path()), "first");
+  EXPECT_EQ(entries(), std::vector<std::string>{"c_v.json"});
+}
+
+TEST_F(StoreTest, FailedCreationsLeaveNothingBehind) {
+  fs::create_directory(dir_ / "@scope");
+  put(dir_ / "regular", "not a folder");
+  struct Case {
+    const char* name;
+    velmoran_analysis::StorePath path;
+    int code;
+  } cases[] = {
+      {"slash in name", store_path(dir_, "@scope/pkg", "CVE-1"), EINVAL},
+      {"slash in id", store_path(dir_, "pkg", "../escape"), EINVAL},
+      {"store is a file", store_path(dir_ / "regular", "pkg", "CVE-1"), ENOTDIR},
+      {"store missing", store_path(dir_ / "missing", "pkg", "CVE-1"), ENOENT},
+      {"name too long", store_path(dir_, std::string(256, 'n'), "CVE-1"), ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto created = velmoran_analysis::create_store_file(c.path, "{}");
+    ASSERT_FALSE(created);
+    const auto& open = kind_of<error_kind::FailedToOpenOutputFileForAnalysis>(created.error());
+    EXPECT_EQ(open.path, c.path.path());
+    EXPECT_EQ(open.cause.code, c.code);
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"@scope", "regular"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "@scope"));
+}
+
+TEST_F(StoreTest, LongestFileNameStillWorks) {
+  // The final name is at the limit; the temporary must not be longer than it.
+  const std::string component(255 - std::string_view("_CVE-1.json").size(), 'n');
+  const auto path = store_path(dir_, component, "CVE-1");
+  ASSERT_EQ(path.path().filename().native().size(), 255U);
+  ASSERT_TRUE(velmoran_analysis::create_store_file(path, "{}"));
+  EXPECT_EQ(entries(), std::vector<std::string>{path.path().filename().string()});
+}
+
+TEST_F(StoreTest, UnwritableFolderOrFailedWriteLeavesNoFile) {
+  const auto path = store_path(dir_, "c", "v");
+  fs::permissions(
+      dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int unwritable = exit_code_in_child([&] {
+    // Permissions do not bind root, so a privileged run tries as nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+    const auto created = velmoran_analysis::create_store_file(path, "{}");
+    const auto* open =
+        created ? nullptr : created.error().as<error_kind::FailedToOpenOutputFileForAnalysis>();
+    return open != nullptr && open->cause.code == EACCES && open->path == path.path() ? 0 : 1;
+  });
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(unwritable, 0) << "creation in an unwritable folder did not fail with EACCES";
+
+  const int too_big = exit_code_in_child([&] {
+    // A file size limit makes the write itself fail; SIGXFSZ would end the child instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10, 10};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    const auto created = velmoran_analysis::create_store_file(path, std::string(100, 'x'));
+    const auto* write =
+        created ? nullptr : created.error().as<error_kind::FailedToWriteOutputFileForAnalysis>();
+    return write != nullptr && write->cause.code == EFBIG && write->path == path.path() ? 0 : 1;
+  });
+  EXPECT_EQ(too_big, 0) << "the write did not fail with EFBIG as FailedToWriteOutputFileForAnalysis";
+  EXPECT_TRUE(entries().empty());
+}
+
+// Several writers at once on one name, as threads of one process or as separate processes: exactly one
+// wins, the file holds one writer's whole text, and no temporary is left.
+class StoreRaceTest : public StoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoreRaceTest, OneWriterWinsWholly) {
+  const bool processes = GetParam();
+  constexpr int writers = 4;
+  const std::string payload_size(64 * 1024, 'p');  // big enough for a torn write to show
+  for (int round = 0; round < (processes ? 30 : 200); ++round) {
+    SCOPED_TRACE(round);
+    const auto path = store_path(dir_, "c", std::to_string(round));
+    std::vector<std::string> texts;
+    for (int w = 0; w < writers; ++w)
+      texts.push_back(std::string(1, static_cast<char>('a' + w)) + payload_size);
+
+    int wins = 0;
+    if (processes) {
+      std::vector<pid_t> children;
+      for (int w = 0; w < writers; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          const auto created = velmoran_analysis::create_store_file(path, texts[w]);
+          const auto* open =
+              created ? nullptr : created.error().as<error_kind::FailedToOpenOutputFileForAnalysis>();
+          ::_exit(created ? 0 : open != nullptr && open->cause.code == EEXIST ? 1 : 2);
+        }
+        children.push_back(child);
+      }
+      for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "a losing writer failed other than with EEXIST";
+        wins += WEXITSTATUS(status) == 0 ? 1 : 0;
+      }
+    } else {
+      std::atomic<int> ready{0};
+      std::atomic<int> won{0};
+      std::atomic<int> other_failures{0};
+      std::vector<std::thread> threads;
+      for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+          ready.fetch_add(1);
+          while (ready.load() < writers) {
+          }
+          const auto created = velmoran_analysis::create_store_file(path, texts[w]);
+          if (created) {
+            won.fetch_add(1);
+          } else if (const auto* open = created.error().as<error_kind::FailedToOpenOutputFileForAnalysis>();
+                     open == nullptr || open->cause.code != EEXIST) {
+            other_failures.fetch_add(1);
+          }
+        });
+      }
+      for (auto& thread : threads) thread.join();
+      ASSERT_EQ(other_failures.load(), 0);
+      wins = won.load();
+    }
+    ASSERT_EQ(wins, 1);
+    const std::string content = slurp(path.path());
+    ASSERT_EQ(content.size(), texts[0].size());
+    ASSERT_EQ(content, texts[static_cast<std::size_t>(content[0] - 'a')]);
+    ASSERT_EQ(entries().size(), static_cast<std::size_t>(round + 1)) << "a temporary was left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndProcesses, StoreRaceTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Processes" : "Threads"; });
+
+TEST_F(StoreTest, ReadFailuresHaveTheirKinds) {
+  fs::create_directory(dir_ / "folder_X.json");
+  const auto folder = store_path(dir_, "folder", "X");
+  const auto read_folder = velmoran_analysis::read_store_file(folder);
+  ASSERT_FALSE(read_folder);
+  const auto& read = kind_of<error_kind::FailedToReadAnalysisFromFile>(read_folder.error());
+  EXPECT_EQ(read.path, folder.path());
+  EXPECT_EQ(read.cause.code, EISDIR);
+
+  struct Case {
+    velmoran_analysis::StorePath path;
+    int code;
+  } cases[] = {
+      {store_path(dir_, "missing", "X"), ENOENT},
+      {store_path(dir_, "@scope/pkg", "X"), EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.display());
+    const auto content = velmoran_analysis::read_store_file(c.path);
+    ASSERT_FALSE(content);
+    const auto& open = kind_of<error_kind::FailedToOpenOutputFileForAnalysis>(content.error());
+    EXPECT_EQ(open.path, c.path.path());
+    EXPECT_EQ(open.cause.code, c.code);
+  }
+}
+
+}  // namespace
