@@ -1,6 +1,150 @@
-#include <cstdio>
+// The process entry: runtime, log layers, crash logger, the run routine and the exit status.
 
-int main() {
-  std::puts("zarn-velmoran-utils 0.2.1");
-  return 0;
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <tl/expected.hpp>
+
+#include "apis/apis.hpp"
+#include "text/utf8.hpp"
+#include "velmoran_analysis/crash_logger.hpp"
+#include "velmoran_analysis/error.hpp"
+#include "velmoran_analysis/log_filter.hpp"
+#include "velmoran_analysis/logging.hpp"
+#include "velmoran_analysis/run.hpp"
+
+namespace {
+
+using velmoran_analysis::Error;
+using velmoran_analysis::logging::Level;
+
+constexpr const char* console_filter_variable = "ZARN_VELMORAN_UTILS_CONSOLE_LOG";
+constexpr const char* file_filter_variable = "ZARN_VELMORAN_UTILS_LOG";
+constexpr const char* log_dir_variable = "ZARN_VELMORAN_UTILS_LOG_DIR";
+constexpr const char* log_file_variable = "ZARN_VELMORAN_UTILS_LOG_FILE";
+constexpr const char* default_log_file = "zarn_velmoran_utils.log";
+
+// The variable's value when it is set and valid UTF-8.
+std::optional<std::string> env_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !text::is_valid_utf8(value)) return std::nullopt;
+  return std::string(value);
+}
+
+bool colour_wanted() {
+  const auto no_color = env_text("NO_COLOR");
+  return !no_color || no_color->empty();
+}
+
+tl::expected<velmoran_analysis::LogFilter, Error> filter_from(const char* variable, Level default_level) {
+  auto filter = velmoran_analysis::LogFilter::parse(env_text(variable).value_or(""), default_level);
+  if (!filter) {
+    return tl::unexpected(Error(velmoran_analysis::error_kind::LogFilterParseError{
+        {filter.error().display(), filter.error().debug()}}));
+  }
+  return std::move(*filter);
+}
+
+int open_for_append(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// The log file opened for appending, its directory tree created when missing; a failure ends the
+// process, since there is no log yet to report it through.
+int open_log_file(const std::filesystem::path& path) {
+  int fd = open_for_append(path);
+  if (fd >= 0) return fd;
+  int code = errno;
+  std::error_code created;
+  if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), created);
+  if (created) {
+    code = created.value();
+  } else {
+    fd = open_for_append(path);
+    if (fd >= 0) return fd;
+    code = errno;
+  }
+  velmoran_analysis::fatal(fmt::format("Failed setting up the log file {}: {}",
+                                       text::lossy_utf8(path.native()),
+                                       apis::IoError::from_errno(code).display()));
+}
+
+// Completes with the exit status, or with the filter error that the caller reports.
+asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
+  auto console_filter = filter_from(console_filter_variable, Level::Warn);
+  if (!console_filter) co_return tl::unexpected(std::move(console_filter.error()));
+  auto file_filter = filter_from(file_filter_variable, Level::Trace);
+  if (!file_filter) co_return tl::unexpected(std::move(file_filter.error()));
+
+  std::vector<velmoran_analysis::logging::Layer> layers;
+  layers.push_back({std::move(*console_filter), STDOUT_FILENO, colour_wanted()});
+  if (const auto dir = env_text(log_dir_variable)) {
+    const std::filesystem::path path =
+        std::filesystem::path(*dir) / env_text(log_file_variable).value_or(default_log_file);
+    layers.push_back({std::move(*file_filter), open_log_file(path), colour_wanted()});
+  }
+  velmoran_analysis::logging::install(std::move(layers));
+  velmoran_analysis::install_crash_logger();
+
+  std::optional<tl::expected<velmoran_analysis::RunOutcome, Error>> outcome;
+  {
+    const velmoran_analysis::logging::Span span(Level::Info, "do_stuff");
+    outcome.emplace(co_await velmoran_analysis::do_stuff(argc, argv));
+  }
+
+  if (!*outcome) {
+    const std::string message = outcome->error().to_string();
+    velmoran_analysis::logging::event(Level::Error, velmoran_analysis::logging::tool_target, message);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (**outcome == velmoran_analysis::RunOutcome::Refused) co_return 1;
+  velmoran_analysis::logging::event(Level::Debug, velmoran_analysis::logging::tool_target, "Exiting");
+  co_return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<asio::io_context> runtime;
+  try {
+    runtime.emplace();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Failed building the Runtime: %s\n", e.what());
+    return velmoran_analysis::fatal_exit_status;
+  }
+
+  std::optional<tl::expected<int, Error>> result;
+  std::exception_ptr failure;
+  asio::co_spawn(*runtime, main_routine(argc, argv),
+                 [&](std::exception_ptr thrown, tl::expected<int, Error> completed) {
+                   failure = thrown;
+                   if (!thrown) result.emplace(std::move(completed));
+                   runtime->stop();
+                 });
+  runtime->run();
+  // An exception that escaped the routine is a crash; rethrown here it reaches the crash logger.
+  if (failure) std::rethrow_exception(failure);
+  if (!result) return velmoran_analysis::fatal_exit_status;
+
+  std::fflush(stdout);
+  if (!*result) {
+    std::fprintf(stderr, "Error: %s\n", result->error().debug().c_str());
+    return 1;
+  }
+  return **result;
 }
