@@ -39,7 +39,17 @@ struct Response {
 
 // A request that could not be built, sent or answered; the description is the HTTP library's.
 struct TransportError {
+  enum class Kind : std::uint8_t {
+    Request,   // sending it or receiving the answer failed
+    Builder,   // it could not be built; nothing was sent
+    Redirect,  // a redirect could not be followed
+  };
+
   std::string description;
+  Kind kind = Kind::Request;
+  std::string url{};  // the request's URL without any password; empty when it did not parse
+
+  // One line: the kind, the URL when known and the description; never a header value.
   [[nodiscard]] std::string debug() const;
 };
 

@@ -1,0 +1,213 @@
+#include "http/curl_client.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/post.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include "http/exchange.hpp"
+#include "http/redirect.hpp"
+
+namespace http {
+namespace {
+
+constexpr int idle_poll_ms = 1000;
+constexpr std::size_t max_idle_handles = 8;
+constexpr const char* shut_down_message = "the HTTP client was shut down";
+
+// Resumes the awaiting coroutine on its own executor, keeping that executor busy until then.
+template <class Handler>
+class PostedCompletion final : public Completion {
+ public:
+  explicit PostedCompletion(Handler handler)
+      : work_(asio::make_work_guard(handler)), handler_(std::move(handler)) {}
+
+  void complete(HopResult result) override {
+    auto executor = work_.get_executor();
+    asio::post(executor, [handler = std::move(handler_), result = std::move(result)]() mutable {
+      std::move(handler)(std::move(result));
+    });
+    work_.reset();
+  }
+
+ private:
+  asio::executor_work_guard<asio::associated_executor_t<Handler>> work_;
+  Handler handler_;
+};
+
+template <class Token>
+auto async_exchange(CurlClient& client, Hop hop, Token&& token) {
+  return asio::async_initiate<Token, void(HopResult)>(
+      [&client](auto handler, Hop hop) {
+        using Handler = decltype(handler);
+        client.submit(std::make_unique<Transfer>(
+            std::move(hop), std::make_unique<PostedCompletion<Handler>>(std::move(handler))));
+      },
+      token, std::move(hop));
+}
+
+}  // namespace
+
+CurlClient::CurlClient(CURLM* multi, TlsSettings tls) : multi_(multi), tls_(std::move(tls)) {}
+
+tl::expected<std::shared_ptr<CurlClient>, TransportError> CurlClient::start(TlsSettings tls) {
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) return tl::unexpected(TransportError{"libcurl could not create its multi handle"});
+  std::shared_ptr<CurlClient> client(new CurlClient(multi, std::move(tls)));
+  try {
+    client->worker_ = std::thread([raw = client.get()] { raw->run(); });
+  } catch (const std::system_error& e) {
+    return tl::unexpected(
+        TransportError{fmt::format("the HTTP client's thread could not start: {}", e.what())});
+  }
+  return client;
+}
+
+CurlClient::~CurlClient() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    // Under the lock, so that the worker cannot have cleaned the multi handle up yet.
+    if (worker_.joinable()) curl_multi_wakeup(multi_);
+  }
+  if (worker_.joinable()) {
+    worker_.join();
+  } else {
+    curl_multi_cleanup(multi_);
+  }
+}
+
+asio::awaitable<tl::expected<Response, TransportError>> CurlClient::send(Request request) {
+  auto first = prepare(std::move(request));
+  if (!first) co_return tl::unexpected(std::move(first.error()));
+  Url url = std::move(first->url);
+  Hop hop = std::move(first->hop);
+  const Origin origin = url.origin();
+  bool send_credentials = true;
+  for (int redirects = 0;; ++redirects) {
+    HopResult answer = co_await async_exchange(*this, hop, asio::use_awaitable);
+    if (!answer) co_return tl::unexpected(std::move(answer.error()));
+    auto redirect = redirect_of(url, *answer);
+    if (!redirect) {
+      co_return tl::unexpected(
+          TransportError{std::move(redirect.error()), TransportError::Kind::Redirect, hop.redacted_url});
+    }
+    if (!*redirect) co_return finish(std::move(*answer));
+    if (redirects == max_redirects) {
+      co_return tl::unexpected(
+          TransportError{"too many redirects", TransportError::Kind::Redirect, hop.redacted_url});
+    }
+    // Once a hop has left the original origin, credentials stay behind for the rest of the chain.
+    send_credentials = send_credentials && (*redirect)->target.origin() == origin;
+    hop = follow(std::move(hop), **redirect, send_credentials);
+    url = std::move((*redirect)->target);
+  }
+}
+
+void CurlClient::submit(std::unique_ptr<Transfer> transfer) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      queue_.push_back(std::move(transfer));
+      curl_multi_wakeup(multi_);
+      return;
+    }
+  }
+  transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
+}
+
+void CurlClient::run() {
+  while (true) {
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopping_) break;
+      incoming.swap(queue_);
+    }
+    for (auto& transfer : incoming) start_transfer(std::move(transfer));
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    finish_transfers();
+    // Returns early on socket activity, libcurl's own timers and curl_multi_wakeup.
+    curl_multi_poll(multi_, nullptr, 0, idle_poll_ms, nullptr);
+  }
+  shut_down();
+}
+
+void CurlClient::start_transfer(std::unique_ptr<Transfer> transfer) {
+  CURL* easy = take_easy();
+  if (easy == nullptr) {
+    transfer->complete(tl::unexpected(transfer->error("libcurl could not create an easy handle")));
+    return;
+  }
+  if (auto configured = transfer->configure(easy, tls_); !configured) {
+    recycle(easy);
+    transfer->complete(tl::unexpected(std::move(configured.error())));
+    return;
+  }
+  if (const CURLMcode code = curl_multi_add_handle(multi_, easy); code != CURLM_OK) {
+    recycle(easy);
+    transfer->complete(tl::unexpected(transfer->error(curl_multi_strerror(code))));
+    return;
+  }
+  active_.emplace(easy, std::move(transfer));
+}
+
+void CurlClient::finish_transfers() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    const CURLcode code = message->data.result;
+    const auto found = active_.find(easy);
+    if (found == active_.end()) continue;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    active_.erase(found);
+    HopResult result = transfer->outcome(easy, code);
+    curl_multi_remove_handle(multi_, easy);
+    recycle(easy);
+    transfer->complete(std::move(result));
+  }
+}
+
+void CurlClient::shut_down() {
+  for (auto& [easy, transfer] : active_) {
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
+  }
+  active_.clear();
+  std::vector<std::unique_ptr<Transfer>> queued;
+  {
+    const std::lock_guard lock(mutex_);
+    queued.swap(queue_);
+  }
+  for (auto& transfer : queued) transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
+  for (CURL* easy : idle_) curl_easy_cleanup(easy);
+  idle_.clear();
+  curl_multi_cleanup(multi_);
+}
+
+CURL* CurlClient::take_easy() {
+  if (idle_.empty()) return curl_easy_init();
+  CURL* easy = idle_.back();
+  idle_.pop_back();
+  return easy;
+}
+
+void CurlClient::recycle(CURL* easy) {
+  // Reset at once: the handle must not point into the finished transfer any more.
+  curl_easy_reset(easy);
+  if (idle_.size() < max_idle_handles) {
+    idle_.push_back(easy);
+  } else {
+    curl_easy_cleanup(easy);
+  }
+}
+
+}  // namespace http

@@ -1,0 +1,58 @@
+#include "http/redirect.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace http {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Headers that describe a body, dropped with it.
+constexpr std::array<std::string_view, 4> content_headers{"content-type", "content-length",
+                                                          "content-encoding", "transfer-encoding"};
+
+bool describes_body(const Header& header) {
+  return std::ranges::any_of(content_headers,
+                             [&](std::string_view name) { return same_name(header.name, name); });
+}
+
+}  // namespace
+
+tl::expected<std::optional<Redirect>, std::string> redirect_of(const Url& current,
+                                                               const RawResponse& answer) {
+  const int status = answer.status;
+  const bool keeps_method = status == 307 || status == 308;
+  if (!keeps_method && status != 301 && status != 302 && status != 303) return std::nullopt;
+  const auto location =
+      std::ranges::find_if(answer.headers, [](const Header& h) { return same_name(h.name, "location"); });
+  if (location == answer.headers.end()) return std::nullopt;
+  auto target = current.join(location->value);
+  if (!target) {
+    if (target.error().kind == UrlError::Kind::Scheme)
+      return tl::unexpected(std::move(target.error().reason));
+    return std::nullopt;
+  }
+  return Redirect{std::move(*target), keeps_method};
+}
+
+Hop follow(Hop previous, const Redirect& redirect, bool send_credentials) {
+  Hop next = std::move(previous);
+  next.url = redirect.target.text();
+  next.redacted_url = redirect.target.redacted();
+  if (!redirect.keeps_method) {
+    if (next.method != "GET" && next.method != "HEAD") next.method = "GET";
+    next.body.reset();
+    std::erase_if(next.headers, describes_body);
+  }
+  if (!send_credentials) std::erase_if(next.headers, [](const Header& h) { return h.credential; });
+  return next;
+}
+
+}  // namespace http
