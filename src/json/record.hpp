@@ -57,7 +57,7 @@ constexpr Field<Owner, Member> required(std::string_view key, Member Owner::*mem
 
 template <class Owner, class Member>
 constexpr Field<Owner, std::optional<Member>> optional(std::string_view key,
-                                                        std::optional<Member> Owner::*member) {
+                                                       std::optional<Member> Owner::*member) {
   return {key, member, false};
 }
 

@@ -1,0 +1,139 @@
+#pragma once
+// The pull tokenizer under the record reader and the generic value. It works on the whole text in place,
+// keeps the first failure it meets, and computes a line and column only when it reports one.
+//
+// Every operation returns false once it has failed; the caller then unwinds without reading further.
+// Failures come in two sorts, as the record rules need them: syntax failures carry the position where
+// the tokenizer stood, while record failures (wrong type, missing member) get their position when the
+// value that raised them is complete (fix_position).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "json/error.hpp"
+
+namespace json {
+
+// A number as it was read: an integer without fraction or exponent stays an integer when it fits
+// (negative ones as Signed, -0 excepted), everything else is a float.
+struct ParsedNumber {
+  enum class Kind : std::uint8_t { Unsigned, Signed, Float };
+  Kind kind = Kind::Unsigned;
+  std::uint64_t unsigned_value = 0;
+  std::int64_t signed_value = 0;
+  double float_value = 0;
+
+  // How a rejection names the number: "integer `5`" or "floating point `1.5`".
+  [[nodiscard]] std::string unexpected() const;
+};
+
+class Reader {
+ public:
+  // Objects and arrays that may be open at once while reading values: 127, the outermost included.
+  static constexpr int max_depth = 127;
+
+  explicit Reader(std::string_view text) noexcept
+      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+
+  // The next byte after white space, not consumed; -1 at the end of the text.
+  [[nodiscard]] int peek_token() noexcept {
+    while (pos_ != end_ && is_space(*pos_)) ++pos_;
+    return pos_ != end_ ? static_cast<unsigned char>(*pos_) : -1;
+  }
+  void eat() noexcept { ++pos_; }
+
+  // Failures. Each returns false so that callers can `return r.fail_…(…)`.
+  bool fail_peek(std::string_view message);  // at the byte not yet consumed
+  bool fail_here(std::string_view message);  // after the bytes consumed
+  bool fail_custom(std::string message);     // position given by fix_position
+  // Gives a pending record failure the position where the reader stands now.
+  void fix_position();
+  [[nodiscard]] bool positioned() const noexcept { return positioned_; }
+  [[nodiscard]] Error take_error() { return std::move(error_); }
+
+  // Opening of an object or array at the current byte: counts the level and consumes the bracket;
+  // fails with "recursion limit exceeded" one level beyond the limit.
+  bool enter();
+  void leave() noexcept { ++remaining_depth_; }
+
+  // The rest of a literal whose first byte was consumed ("ull" after 'n').
+  bool parse_ident(std::string_view rest);
+  // A string at the current quotation mark, escapes decoded, checked to be UTF-8. The view points into
+  // the text when there were no escapes and into the reader's scratch space otherwise; it lives until
+  // the next string is read.
+  bool parse_string(std::string_view& out);
+  bool parse_string(std::string& out);
+  // A number at the current '-' or digit.
+  bool parse_number(ParsedNumber& out);
+  // A colon between key and value.
+  bool parse_colon();
+  // One value of any shape, checked and dropped; iterative, so depth is not limited.
+  bool skip_value();
+  // "invalid type: <what is here>, expected <expected>", after reading the value that is here;
+  // a syntax failure inside that value wins.
+  bool invalid_type(std::string_view expected);
+  // Only white space may follow the value.
+  bool end();
+
+  // After a record failure inside an object or array the closing bracket is still consumed, so that
+  // the failure's position falls after it, as the rest of the record rules expect.
+  void settle_after_object_failure() noexcept;
+  void settle_after_array_failure() noexcept;
+
+  // Returned by next_element and next_key once they have failed.
+  static constexpr int failed = -2;
+  // The separator before the next element of an array or member of an object: the first byte of the
+  // element (a quotation mark for a key), not consumed; ']' or '}' at the end; `failed`.
+  [[nodiscard]] int next_element(bool first);
+  [[nodiscard]] int next_key(bool first);
+  // The closing bracket after the members that a record or list expects.
+  bool end_array();
+  bool end_object();
+
+ private:
+  static bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  bool fail_at(const char* at, std::string_view message);
+  bool parse_escape();
+  bool parse_unicode_escape();
+  bool decode_hex(std::uint16_t& out);
+  bool skip_string();
+  bool skip_escape();
+  bool skip_number();
+
+  const char* begin_;
+  const char* pos_;
+  const char* end_;
+  int remaining_depth_ = max_depth + 1;
+  bool positioned_ = true;
+  Error error_;
+  std::string scratch_;
+  std::string frames_;  // open brackets while skipping
+};
+
+namespace messages {
+inline constexpr std::string_view eof_value = "EOF while parsing a value";
+inline constexpr std::string_view eof_string = "EOF while parsing a string";
+inline constexpr std::string_view eof_list = "EOF while parsing a list";
+inline constexpr std::string_view eof_object = "EOF while parsing an object";
+inline constexpr std::string_view expected_colon = "expected `:`";
+inline constexpr std::string_view expected_list_comma_or_end = "expected `,` or `]`";
+inline constexpr std::string_view expected_object_comma_or_end = "expected `,` or `}`";
+inline constexpr std::string_view expected_ident = "expected ident";
+inline constexpr std::string_view expected_value = "expected value";
+inline constexpr std::string_view invalid_escape = "invalid escape";
+inline constexpr std::string_view invalid_number = "invalid number";
+inline constexpr std::string_view number_out_of_range = "number out of range";
+inline constexpr std::string_view invalid_unicode = "invalid unicode code point";
+inline constexpr std::string_view control_character =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr std::string_view key_must_be_string = "key must be a string";
+inline constexpr std::string_view lone_surrogate = "lone leading surrogate in hex escape";
+inline constexpr std::string_view trailing_comma = "trailing comma";
+inline constexpr std::string_view trailing_characters = "trailing characters";
+inline constexpr std::string_view unexpected_end_of_hex = "unexpected end of hex escape";
+inline constexpr std::string_view recursion_limit = "recursion limit exceeded";
+}  // namespace messages
+
+}  // namespace json

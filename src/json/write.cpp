@@ -1,0 +1,73 @@
+#include "json/write.hpp"
+
+#include <charconv>
+
+namespace json::detail {
+
+namespace {
+
+// What each byte needs when written inside a JSON string: 0 nothing, 'u' a \u00XX escape, else the
+// letter after the backslash.
+struct Escapes {
+  char code[256] = {};
+  constexpr Escapes() {
+    for (int c = 0; c < 0x20; ++c) code[c] = 'u';
+    code[static_cast<unsigned char>('\b')] = 'b';
+    code[static_cast<unsigned char>('\t')] = 't';
+    code[static_cast<unsigned char>('\n')] = 'n';
+    code[static_cast<unsigned char>('\f')] = 'f';
+    code[static_cast<unsigned char>('\r')] = 'r';
+    code[static_cast<unsigned char>('"')] = '"';
+    code[static_cast<unsigned char>('\\')] = '\\';
+  }
+};
+constexpr Escapes escapes{};
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+}  // namespace
+
+void write_text(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char code = escapes.code[static_cast<unsigned char>(text[i])];
+    if (code == 0) continue;
+    out.append(text.data() + start, i - start);
+    out += '\\';
+    out += code;
+    if (code == 'u') {
+      const auto c = static_cast<unsigned char>(text[i]);
+      out += "00";
+      out += hex_digits[c >> 4];
+      out += hex_digits[c & 0xF];
+    }
+    start = i + 1;
+  }
+  out.append(text.data() + start, text.size() - start);
+  out += '"';
+}
+
+void write_integer(std::string& out, std::int64_t value) {
+  char buf[24];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, result.ptr);
+}
+
+void write_uuid(std::string& out, const text::Uuid& value) {
+  out += '"';
+  for (std::size_t i = 0; i < value.bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += hex_digits[value.bytes[i] >> 4];
+    out += hex_digits[value.bytes[i] & 0xF];
+  }
+  out += '"';
+}
+
+void write_newline_indent(std::string& out, int depth) {
+  out += '\n';
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+}  // namespace json::detail
