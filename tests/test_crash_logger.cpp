@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "velmoran_analysis/crash_logger.hpp"
+#include "velmoran_analysis/logging.hpp"
+
+namespace {
+
+namespace logging = velmoran_analysis::logging;
+
+struct Outcome {
+  int status = -1;
+  std::string log;
+};
+
+// Nothing that escapes here is caught (by the test framework or anyone else).
+void run_uncaught(const std::function<void()>& crash) noexcept {
+  crash();
+}
+
+// Runs the crash in a child process with a file layer and the crash logger installed.
+Outcome crash_in_child(const std::function<void()>& crash) {
+  char path[] = "/tmp/velmoran-crash-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto filter = velmoran_analysis::LogFilter::parse("", logging::Level::Trace);
+    if (!filter) std::_Exit(3);
+    logging::install({{std::move(*filter), fd, false}});
+    velmoran_analysis::install_crash_logger();
+    run_uncaught(crash);
+    std::_Exit(0);
+  }
+  Outcome outcome;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  char buffer[4096];
+  ::lseek(fd, 0, SEEK_SET);
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    outcome.log.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  ::unlink(path);
+  return outcome;
+}
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+[[noreturn]] void throw_uncaught() {
+  throw std::runtime_error("boom");
+}
+
+TEST(CrashLogger, FatalErrorsBecomeOneErrorRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> crash;
+    std::string header;  // the record's first line after the timestamp
+  };
+  const Case cases[] = {
+      {"uncaught exception", [] { throw_uncaught(); },
+       " ERROR velmoran_analysis::crash: thread 'main' crashed at 'uncaught exception: boom'\n"},
+      {"segmentation fault", [] { ::raise(SIGSEGV); },
+       " ERROR velmoran_analysis::crash: thread 'main' crashed at 'fatal signal SIGSEGV (segmentation "
+       "fault)': "
+       "address 0x"},
+      {"abort", [] { std::abort(); },
+       " ERROR velmoran_analysis::crash: thread 'main' crashed at 'fatal signal SIGABRT (aborted)'\n"},
+      {"exception on a named thread",
+       [] {
+         std::thread worker([] {
+           ::pthread_setname_np(::pthread_self(), "worker");
+           throw_uncaught();
+         });
+         worker.join();
+       },
+       " ERROR velmoran_analysis::crash: thread 'worker' crashed at 'uncaught exception: boom'\n"},
+      {"fatal() with its location", [] { velmoran_analysis::fatal("cannot go on"); },
+       " ERROR velmoran_analysis::crash: thread 'main' crashed at 'cannot go on': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = crash_in_child(c.crash);
+    EXPECT_EQ(outcome.status, velmoran_analysis::fatal_exit_status);
+    EXPECT_EQ(count(outcome.log, " ERROR "), 1) << outcome.log;
+    EXPECT_NE(outcome.log.find(c.header), std::string::npos) << outcome.log;
+    EXPECT_NE(outcome.log.find("\nstack backtrace:\n"), std::string::npos) << outcome.log;
+  }
+}
+
+TEST(CrashLogger, FatalNamesTheCallersFile) {
+  const Outcome outcome = crash_in_child([] { velmoran_analysis::fatal("cannot go on"); });
+  EXPECT_NE(outcome.log.find("test_crash_logger.cpp:"), std::string::npos) << outcome.log;
+}
+
+}  // namespace
