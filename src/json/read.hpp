@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,16 +85,34 @@ constexpr auto make_field_readers(std::index_sequence<I...>) {
 template <class T>
 inline constexpr auto field_readers = make_field_readers<T>(std::make_index_sequence<field_count<T>>{});
 
+// Byte equality without a library call: keys are short and compared often.
+inline bool same_key(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      if (std::memcmp(p + i, q + i, 8) != 0) return false;
+    }
+    return std::memcmp(p + n - 8, q + n - 8, 8) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 // Keys mostly arrive in declaration order, so the search starts after the last key found.
 template <class T>
 std::size_t find_field(std::string_view key, std::size_t hint) {
   constexpr std::size_t n = field_count<T>;
   const auto& keys = field_keys<T>;
   for (std::size_t i = hint; i < n; ++i) {
-    if (keys[i] == key) return i;
+    if (same_key(keys[i], key)) return i;
   }
   for (std::size_t i = 0; i < hint && i < n; ++i) {
-    if (keys[i] == key) return i;
+    if (same_key(keys[i], key)) return i;
   }
   return n;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "json/string_scan.hpp"
+
 namespace json::detail {
 
 namespace {
@@ -28,24 +30,25 @@ constexpr char hex_digits[] = "0123456789abcdef";
 }  // namespace
 
 void write_text(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
   out += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char code = escapes.code[static_cast<unsigned char>(text[i])];
-    if (code == 0) continue;
-    out.append(text.data() + start, i - start);
-    out += '\\';
-    out += code;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    // The bytes that need an escape are the ones that end a plain run when reading.
+    const char* special = scan_to_string_special(p, end);
+    out.append(p, special);
+    if (special == end) break;
+    const auto c = static_cast<unsigned char>(*special);
+    const char code = escapes.code[c];
     if (code == 'u') {
-      const auto c = static_cast<unsigned char>(text[i]);
-      out += "00";
-      out += hex_digits[c >> 4];
-      out += hex_digits[c & 0xF];
+      const char escaped[6] = {'\\', 'u', '0', '0', hex_digits[c >> 4], hex_digits[c & 0xF]};
+      out.append(escaped, sizeof escaped);
+    } else {
+      const char escaped[2] = {'\\', code};
+      out.append(escaped, sizeof escaped);
     }
-    start = i + 1;
+    p = special + 1;
   }
-  out.append(text.data() + start, text.size() - start);
   out += '"';
 }
 

@@ -9,12 +9,14 @@
 //   // models/project.cpp:
 //   template void json::write_record(std::string&, const models::Project&, json::WriteStyle);
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "json/box.hpp"
@@ -68,18 +70,52 @@ void write_integer(std::string& out, std::int64_t value);
 void write_uuid(std::string& out, const text::Uuid& value);
 void write_newline_indent(std::string& out, int depth);
 
-template <class T, class Field>
-void write_member(std::string& out, const T& value, const Field& field, WriteStyle style, bool& first) {
-  const auto& member = value.*(field.member);
+// `,"key":` for a member, built at compile time; keys must not need escapes.
+template <class T, std::size_t I>
+struct MemberPrefix {
+  static constexpr std::string_view key = std::get<I>(fields<T>.fields).key;
+  static constexpr bool plain = [] {
+    for (const char c : key) {
+      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+  }();
+  static_assert(plain, "record keys are written without escapes");
+  static constexpr std::array<char, key.size() + 4> text = [] {
+    std::array<char, key.size() + 4> out{};
+    out[0] = ',';
+    out[1] = '"';
+    for (std::size_t i = 0; i < key.size(); ++i) out[i + 2] = key[i];
+    out[key.size() + 2] = '"';
+    out[key.size() + 3] = ':';
+    return out;
+  }();
+};
+
+template <class T, std::size_t I>
+void write_member(std::string& out, const T& value, WriteStyle style, bool& first) {
+  const auto& member = value.*(std::get<I>(fields<T>.fields).member);
   if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
     if (!member.has_value() && !style.absent_as_null) return;
   }
-  if (!first) out += ',';
+  using Prefix = MemberPrefix<T, I>;
+  if (style.pretty) {
+    if (!first) out += ',';
+    write_newline_indent(out, style.depth + 1);
+    out.append(Prefix::text.data() + 1, Prefix::text.size() - 2);
+    out += ": ";
+  } else {
+    const std::size_t skip = first ? 1 : 0;
+    out.append(Prefix::text.data() + skip, Prefix::text.size() - skip);
+  }
   first = false;
-  if (style.pretty) write_newline_indent(out, style.depth + 1);
-  write_text(out, field.key);
-  out += style.pretty ? ": " : ":";
   write_value(out, member, WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
+}
+
+template <class T, std::size_t... I>
+void write_members(std::string& out, const T& value, WriteStyle style, bool& first,
+                   std::index_sequence<I...>) {
+  (write_member<T, I>(out, value, style, first), ...);
 }
 
 }  // namespace detail
@@ -88,8 +124,7 @@ template <class T>
 void write_record(std::string& out, const T& value, WriteStyle style) {
   out += '{';
   bool first = true;
-  std::apply([&](const auto&... field) { (detail::write_member(out, value, field, style, first), ...); },
-             fields<T>.fields);
+  detail::write_members(out, value, style, first, std::make_index_sequence<detail::field_count<T>>{});
   if (style.pretty && !first) detail::write_newline_indent(out, style.depth);
   out += '}';
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -13,7 +14,7 @@ constexpr std::array<std::size_t, 5> group_starts{0, 9, 14, 19, 24};
 constexpr std::array<std::size_t, 5> group_lengths{8, 4, 4, 4, 12};
 constexpr std::string_view urn_prefix = "urn:uuid:";
 
-int hex_value(char c) noexcept {
+constexpr int hex_value(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -30,22 +31,30 @@ bool has_urn_prefix(std::string_view text) noexcept {
   return true;
 }
 
-// 32 hex digits, with hyphens skipped at the given positions (none for the simple form).
-bool parse_digits(std::string_view text, bool hyphenated, Uuid& out) noexcept {
-  std::size_t byte = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (hyphenated && (i == 8 || i == 13 || i == 18 || i == 23)) {
-      if (text[i] != '-') return false;
-      ++i;
-      continue;
-    }
-    const int high = hex_value(text[i]);
-    const int low = hex_value(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out.bytes[byte++] = static_cast<std::uint8_t>((high << 4) | low);
-    i += 2;
+struct HexTable {
+  std::int8_t value[256] = {};
+  constexpr HexTable() {
+    for (int c = 0; c < 256; ++c) value[c] = static_cast<std::int8_t>(hex_value(static_cast<char>(c)));
   }
-  return byte == 16;
+};
+constexpr HexTable hex_table{};
+
+// 16 bytes from 32 hex digits; with hyphens, the digits sit around the four fixed hyphen positions.
+bool parse_digits(std::string_view text, bool hyphenated, Uuid& out) noexcept {
+  static constexpr std::array<std::uint8_t, 16> simple_at{0,  2,  4,  6,  8,  10, 12, 14,
+                                                          16, 18, 20, 22, 24, 26, 28, 30};
+  static constexpr std::array<std::uint8_t, 16> hyphenated_at{0,  2,  4,  6,  9,  11, 14, 16,
+                                                              19, 21, 24, 26, 28, 30, 32, 34};
+  if (hyphenated && (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')) return false;
+  const auto& at = hyphenated ? hyphenated_at : simple_at;
+  int invalid = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const int high = hex_table.value[static_cast<unsigned char>(text[at[i]])];
+    const int low = hex_table.value[static_cast<unsigned char>(text[at[i] + 1])];
+    invalid |= high | low;
+    out.bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0xF));
+  }
+  return invalid >= 0;
 }
 
 // Why the text is no UUID, found by looking at it more closely than the fast path does.
