@@ -59,7 +59,8 @@ class Client {
   [[nodiscard]] static tl::expected<std::shared_ptr<Client>, TransportError> create();
 
   virtual ~Client() = default;
-  // Sends one request (following redirects up to 10 hops) and completes with the whole answer.
+  // Sends one request (following redirects up to 10 hops) and completes, on the caller's executor, with the
+  // whole answer or a TransportError. The client must outlive the call; destroying it fails calls in flight.
   [[nodiscard]] virtual asio::awaitable<tl::expected<Response, TransportError>> send(Request request) = 0;
 };
 
