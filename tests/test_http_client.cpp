@@ -161,6 +161,8 @@ TEST_F(HttpClientTest, RequestsArriveAsSentAndAnswersComeBack) {
        404},
       {"POST", "/v1/project", R"({"name":"p","tags":[]})", "application/json", 404},
       {"PUT", "/v1/analysis", "{}", "application/json", 201},
+      // Large enough that libcurl would otherwise ask for "100-continue" first.
+      {"PUT", "/v1/analysis", std::string(2 << 20, 'x'), "application/json", 201},
       {"POST", "/v1/finding/project/0b7c2d3e-0000-4000-8000-000000000001/analyze", std::nullopt, std::nullopt,
        404},
   };
