@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "velmoran_analysis/analysis_essentials.hpp"
 #include "velmoran_analysis/analysis_store.hpp"
 
 namespace fs = std::filesystem;
+using velmoran_analysis::AnalysisEssentials;
 using velmoran_analysis::Error;
 using velmoran_analysis::store_path;
 namespace error_kind = velmoran_analysis::error_kind;
@@ -59,8 +61,8 @@ class StoreTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// Runs `body` in a forked child (for limits and identities that must not stick) and gives its exit code,
-// or -1 when it did not exit normally.
+// Runs `body` in a forked child (for limits and identities that must not stick) and gives its exit code, or
+// -1 when it did not exit normally.
 template <class Body>
 int exit_code_in_child(Body body) {
   const pid_t child = ::fork();
@@ -101,6 +103,9 @@ TEST(StorePathRule, JoinsNamesUnalteredAndRefusesSlashes) {
     EXPECT_EQ(path.display(), c.path);
     EXPECT_EQ(path.has_file(), c.has_file);
   }
+  const auto not_utf8 = store_path("st\xFFre", "pkg", "CVE-1");
+  EXPECT_EQ(not_utf8.path(), fs::path("st\xFFre/pkg_CVE-1.json"));
+  EXPECT_EQ(not_utf8.display(), "st\xEF\xBF\xBDre/pkg_CVE-1.json");
 }
 
 TEST_F(StoreTest, ExistenceFollowsLinksAndTreatsEveryFailureAsAbsent) {
@@ -216,18 +221,20 @@ TEST_F(StoreTest, UnwritableFolderOrFailedWriteLeavesNoFile) {
         created ? nullptr : created.error().as<error_kind::FailedToWriteOutputFileForAnalysis>();
     return write != nullptr && write->cause.code == EFBIG && write->path == path.path() ? 0 : 1;
   });
-  EXPECT_EQ(too_big, 0) << "the write did not fail with EFBIG as FailedToWriteOutputFileForAnalysis";
+  EXPECT_EQ(too_big, 0) << "the write did not fail with EFBIG as "
+                           "FailedToWriteOutputFileForAnalysis";
   EXPECT_TRUE(entries().empty());
 }
 
-// Several writers at once on one name, as threads of one process or as separate processes: exactly one
-// wins, the file holds one writer's whole text, and no temporary is left.
+// Several writers at once on one name, as threads of one process or as separate processes: exactly one wins,
+// the file holds one writer's whole text, and no temporary is left.
 class StoreRaceTest : public StoreTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StoreRaceTest, OneWriterWinsWholly) {
   const bool processes = GetParam();
   constexpr int writers = 4;
-  const std::string payload_size(64 * 1024, 'p');  // big enough for a torn write to show
+  const std::string payload_size(64 * 1024,
+                                 'p');  // big enough for a torn write to show
   for (int round = 0; round < (processes ? 30 : 200); ++round) {
     SCOPED_TRACE(round);
     const auto path = store_path(dir_, "c", std::to_string(round));
@@ -299,6 +306,13 @@ TEST_F(StoreTest, ReadFailuresHaveTheirKinds) {
   EXPECT_EQ(read.path, folder.path());
   EXPECT_EQ(read.cause.code, EISDIR);
 
+  // The input file is reported with the output file's words.
+  const auto missing = velmoran_analysis::read_store_file(store_path(dir_, "missing", "X"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().to_string(), "Error when opening output file " +
+                                             (dir_ / "missing_X.json").string() +
+                                             " for analysis: No such file or directory (os error 2)");
+
   struct Case {
     velmoran_analysis::StorePath path;
     int code;
@@ -314,6 +328,144 @@ TEST_F(StoreTest, ReadFailuresHaveTheirKinds) {
     EXPECT_EQ(open.path, c.path.path());
     EXPECT_EQ(open.cause.code, c.code);
   }
+}
+
+AnalysisEssentials sample() {
+  return {
+      .component_name = "log4j-core",
+      .vuln_id = "CVE-2021-44228",
+      .analysis_state = models::AnalysisState::NotAffected,
+      .analysis_justification = models::AnalysisJustification::CodeNotReachable,
+      .analysis_response = models::AnalysisResponse::WillNotFix,
+      .analysis_details = std::nullopt,
+      .is_suppressed = std::nullopt,
+  };
+}
+
+TEST_F(StoreTest, FileHoldsAllSevenKeysWithOnlyTheNeededEscapes) {
+  AnalysisEssentials record = sample();
+  record.analysis_details = "say \"hi\" \\ tab\t del\x7f \xC3\xA9 / nl\n bell\x07";
+  const auto path = store_path(dir_, record.component_name, record.vuln_id);
+  ASSERT_TRUE(record.write_to_file(path));
+  EXPECT_EQ(slurp(dir_ / "log4j-core_CVE-2021-44228.json"),
+            "{\n"
+            "  \"component_name\": \"log4j-core\",\n"
+            "  \"vuln_id\": \"CVE-2021-44228\",\n"
+            "  \"analysis_state\": \"NOT_AFFECTED\",\n"
+            "  \"analysis_justification\": \"CODE_NOT_REACHABLE\",\n"
+            "  \"analysis_response\": \"WILL_NOT_FIX\",\n"
+            "  \"analysis_details\": \"say \\\"hi\\\" \\\\ tab\\t del\x7f "
+            "\xC3\xA9 / nl\\n bell\\u0007\",\n"
+            "  \"is_suppressed\": null\n"
+            "}");
+}
+
+TEST_F(StoreTest, RecordsReadBackAsWrittenAndAreNeverReplaced) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> details;
+    std::optional<bool> suppressed;
+  } cases[] = {
+      {"both-absent", std::nullopt, std::nullopt},
+      {"empty-details-false", "", false},
+      {"multi-line-true", "first\nsecond\t\"quoted\" \xE2\x82\xAC", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalysisEssentials record = sample();
+    record.component_name = c.name;
+    record.analysis_details = c.details;
+    record.is_suppressed = c.suppressed;
+    const auto path = store_path(dir_, record.component_name, record.vuln_id);
+    ASSERT_TRUE(record.write_to_file(path));
+    const auto read = AnalysisEssentials::read_from_file(path);
+    ASSERT_TRUE(read) << read.error().debug();
+    EXPECT_EQ(*read, record);
+
+    AnalysisEssentials other = record;
+    other.analysis_state = models::AnalysisState::Exploitable;
+    const auto again = other.write_to_file(path);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(kind_of<error_kind::FailedToOpenOutputFileForAnalysis>(again.error()).cause.code, EEXIST);
+    const auto unchanged = AnalysisEssentials::read_from_file(path);
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(*unchanged, record);
+  }
+}
+
+TEST_F(StoreTest, TextThatIsNotUtf8IsRefusedBeforeAnyFileExists) {
+  AnalysisEssentials record = sample();
+  record.analysis_details = "bad \xFF byte";
+  const auto written = record.write_to_file(store_path(dir_, "c", "v"));
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().as<error_kind::FailedToConvertAnalysisEssentialsToJson>(), nullptr);
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(StoreTest, ReaderAcceptsBothFormsAndRejectsWithTheReadersMessage) {
+  const std::string object =
+      R"({"component_name": "log4j-core", "vuln_id": "CVE-2021-44228", "analysis_state": "NOT_AFFECTED",)"
+      R"( "analysis_justification": "CODE_NOT_REACHABLE", "analysis_response": "WILL_NOT_FIX")";
+  const std::string array =
+      R"(["log4j-core", "CVE-2021-44228", "NOT_AFFECTED", "CODE_NOT_REACHABLE", "WILL_NOT_FIX")";
+  AnalysisEssentials with_optionals = sample();
+  with_optionals.analysis_details = "d";
+  with_optionals.is_suppressed = false;
+
+  struct Case {
+    const char* name;
+    std::string content;
+    std::optional<AnalysisEssentials> record;  // or the error's message:
+    const char* message;
+  } cases[] = {
+      {"no final line feed", object + "}", sample(), nullptr},
+      {"white space after", object + "}\n \t\r\n", sample(), nullptr},
+      {"nulls and extra keys",
+       object + R"(, "analysis_details": null, "comment": {"x": [1, {}]}, "comment": 2})", sample(), nullptr},
+      {"optionals present", object + R"(, "analysis_details": "d", "is_suppressed": false})", with_optionals,
+       nullptr},
+      {"seven elements", array + R"(, "d", false])", with_optionals, nullptr},
+      {"seven elements with nulls", array + ", null, null]", sample(), nullptr},
+      {"text after the brace", object + "}\nx", std::nullopt, "trailing characters"},
+      {"six elements", array + ", null]", std::nullopt,
+       "invalid length 6, expected struct AnalysisEssentials with 7 elements"},
+      {"eight elements", array + ", null, null, null]", std::nullopt, "trailing characters"},
+      {"missing vuln_id",
+       R"({"component_name": "c", "analysis_state": "NOT_AFFECTED", "analysis_justification": "NOT_SET",)"
+       R"( "analysis_response": "NOT_SET"})",
+       std::nullopt, "missing field `vuln_id`"},
+      {"lower-case state",
+       R"({"component_name": "c", "vuln_id": "v", "analysis_state": "not_affected",)"
+       R"( "analysis_justification": "NOT_SET", "analysis_response": "NOT_SET"})",
+       std::nullopt,
+       "unknown variant `not_affected`, expected one of `EXPLOITABLE`, "
+       "`IN_TRIAGE`, `FALSE_POSITIVE`, "
+       "`NOT_AFFECTED`, `RESOLVED`, `NOT_SET`"},
+      {"key twice", object + R"(, "vuln_id": "again"})", std::nullopt, "duplicate field `vuln_id`"},
+      {"required null", R"({"component_name": null})", std::nullopt, "invalid type: null, expected a string"},
+      {"not a record", "5", std::nullopt, "invalid type: integer `5`, expected struct AnalysisEssentials"},
+      {"empty file", "", std::nullopt, "EOF while parsing a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(dir_ / "c_v.json", c.content);
+    const auto read = AnalysisEssentials::read_from_file(store_path(dir_, "c", "v"));
+    if (c.record) {
+      ASSERT_TRUE(read) << read.error().debug();
+      EXPECT_EQ(*read, *c.record);
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(kind_of<error_kind::FailedToConvertJsonToAnalysisEssentials>(read.error()).cause.message,
+                c.message);
+    }
+  }
+}
+
+TEST_F(StoreTest, InvalidUtf8InAFileIsAParseError) {
+  put(dir_ / "c_v.json", "[\"c\xC3\", \"v\", \"NOT_SET\", \"NOT_SET\", \"NOT_SET\", null, null]");
+  const auto read = AnalysisEssentials::read_from_file(store_path(dir_, "c", "v"));
+  ASSERT_FALSE(read);
+  EXPECT_NE(read.error().as<error_kind::FailedToConvertJsonToAnalysisEssentials>(), nullptr);
 }
 
 }  // namespace
