@@ -1,0 +1,3 @@
+#include "models/affected_component.hpp"
+
+template bool json::read_record(json::Reader&, models::AffectedComponent&);

@@ -1,0 +1,3 @@
+#include "models/cwe.hpp"
+
+template bool json::read_record(json::Reader&, models::Cwe&);

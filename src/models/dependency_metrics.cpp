@@ -1,0 +1,3 @@
+#include "models/dependency_metrics.hpp"
+
+template bool json::read_record(json::Reader&, models::DependencyMetrics&);

@@ -1,0 +1,3 @@
+#include "models/license_group.hpp"
+
+template bool json::read_record(json::Reader&, models::LicenseGroup&);
