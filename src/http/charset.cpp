@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -11,23 +10,11 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
+#include "http/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace http {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // Browsers read every Latin-1 and ASCII label as windows-1252, which only differs in 0x80-0x9F.
 constexpr std::array<std::string_view, 17> windows_1252_labels{
@@ -38,12 +25,12 @@ constexpr std::array<std::string_view, 3> utf8_labels{"utf-8", "utf8", "unicode-
 
 // The ICU converter name for a declared charset; nothing for UTF-8 and for names ICU does not list.
 std::optional<std::string> converter_name(std::string_view charset) {
-  const std::string label = lower(trim(charset));
+  const std::string label = ascii_lower(trim(charset));
   if (std::ranges::find(utf8_labels, label) != utf8_labels.end()) return std::nullopt;
   if (std::ranges::find(windows_1252_labels, label) != windows_1252_labels.end()) return "windows-1252";
   // Only names from ICU's alias table: a name ICU does not list could make it look for a data file.
   const bool plain = !label.empty() && label.size() <= 64 && std::ranges::all_of(label, [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' || c == ':';
   });
   if (!plain) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
@@ -98,7 +85,8 @@ std::optional<std::string> charset_of(std::string_view content_type) {
     const std::string_view parameter = trim(content_type.substr(at + 1, next - at - 1));
     at = next;
     const std::size_t equals = parameter.find('=');
-    if (equals == std::string_view::npos || lower(trim(parameter.substr(0, equals))) != "charset") continue;
+    if (equals == std::string_view::npos || ascii_lower(trim(parameter.substr(0, equals))) != "charset")
+      continue;
     std::string_view value = trim(parameter.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);

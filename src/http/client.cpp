@@ -1,13 +1,13 @@
 #include "http/client.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include "http/ascii.hpp"
 #include "http/curl_client.hpp"
 #include "text/debug.hpp"
 
@@ -43,11 +43,7 @@ std::string_view kind_name(TransportError::Kind kind) {
 }  // namespace
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
-  const auto same = [&](const Header& h) {
-    return std::ranges::equal(
-        h.name, name, [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-  };
-  const auto found = std::ranges::find_if(headers, same);
+  const auto found = std::ranges::find_if(headers, [&](const Header& h) { return same_name(h.name, name); });
   if (found == headers.end()) return std::nullopt;
   return found->value;
 }

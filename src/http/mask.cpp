@@ -1,8 +1,9 @@
 #include "http/mask.hpp"
 
+#include "http/ascii.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace http {
 namespace {
@@ -11,20 +12,8 @@ constexpr std::array<std::string_view, 5> always_sensitive{"authorization", "pro
                                                            "x-api-key", "cookie", "set-cookie"};
 constexpr std::string_view stars = "***";
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 bool is_sensitive(std::string_view lower_name) {
@@ -48,7 +37,7 @@ void mask_url_passwords(std::string& line) {
 Masker::Masker(const std::vector<Header>& request_headers)
     : names_(always_sensitive.begin(), always_sensitive.end()) {
   for (const Header& header : request_headers) {
-    std::string name = lower(header.name);
+    std::string name = ascii_lower(header.name);
     if (!header.credential && !is_sensitive(name)) continue;
     if (std::ranges::find(names_, name) == names_.end()) names_.push_back(std::move(name));
     const std::string_view value = trim(header.value);
@@ -75,7 +64,7 @@ void Masker::mask_named_values(std::string& line) const {
   for (const std::string& name : names_) {
     std::size_t from = 0;
     while (true) {
-      const std::string folded = lower(line);
+      const std::string folded = ascii_lower(line);
       const std::size_t at = folded.find(name, from);
       if (at == std::string::npos) break;
       from = at + name.size();

@@ -1,18 +1,14 @@
 #include "http/redirect.hpp"
 
+#include "http/ascii.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 namespace http {
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // Headers that describe a body, dropped with it.
 constexpr std::array<std::string_view, 4> content_headers{"content-type", "content-length",

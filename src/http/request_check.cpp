@@ -1,18 +1,16 @@
 #include "http/request_check.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
-
-#include "text/debug.hpp"
 
 namespace http {
 namespace {
 
 bool is_token_char(unsigned char c) {
   constexpr std::string_view specials = "!#$%&'*+-.^_`|~";
-  return std::isalnum(c) != 0 || specials.find(static_cast<char>(c)) != std::string_view::npos;
+  const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return alnum || specials.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool is_token(std::string_view text) {
@@ -31,7 +29,8 @@ tl::expected<void, std::string> check_header(const Header& header) {
   const bool clean = std::ranges::none_of(
       header.value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
   if (!clean) {
-    return tl::unexpected(fmt::format("invalid HTTP header value for {}", text::debug_quoted(header.name)));
+    return tl::unexpected(
+        fmt::format("invalid HTTP header value for {}", header.name));  // a token: safe to show
   }
   return {};
 }

@@ -1,7 +1,8 @@
 #include "http/transfer.hpp"
 
+#include "http/ascii.hpp"
+
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include <fmt/format.h>
@@ -20,20 +21,8 @@ struct Options {
   }
 };
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 bool has_header(const std::vector<Header>& headers, std::string_view name) {
   return std::ranges::any_of(headers, [&](const Header& h) { return same_name(h.name, name); });
-}
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 bool sends_body(const Hop& hop) {
@@ -138,7 +127,7 @@ tl::expected<void, TransportError> Transfer::configure_trace(CURL* easy) {
 
 HopResult Transfer::outcome(CURL* easy, CURLcode code) {
   if (code != CURLE_OK) {
-    const std::string_view detail = trim(error_buffer_.data());
+    const std::string_view detail = trim(error_buffer_.data(), " \t\r\n");
     std::string description = curl_easy_strerror(code);
     if (!detail.empty() && detail != description) description = fmt::format("{}: {}", description, detail);
     return tl::unexpected(error(std::move(description)));

@@ -1,7 +1,8 @@
 #include "http/url.hpp"
 
+#include "http/ascii.hpp"
+
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -17,11 +18,6 @@ std::optional<std::string> get_part(CURLU* handle, CURLUPart part, unsigned int 
   std::string copy(value);
   curl_free(value);
   return copy;
-}
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
 }
 
 tl::unexpected<UrlError> malformed(std::string reason) {
@@ -65,7 +61,7 @@ tl::expected<Url, UrlError> Url::from_handle(Handle handle) {
   if (!host || host->empty() || !port) return malformed("URL has no host");
 
   Url url;
-  url.origin_ = Origin{*scheme, lower(*host), *port};
+  url.origin_ = Origin{*scheme, ascii_lower(*host), *port};
   curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
   auto text = get_part(handle.get(), CURLUPART_URL);
   if (!text) return malformed("URL cannot be written back");
