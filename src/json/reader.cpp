@@ -243,12 +243,13 @@ bool Reader::parse_number(ParsedNumber& out) {
     significand = static_cast<std::uint64_t>(first - '0');
     while (pos_ != end_ && is_digit(*pos_)) {
       const auto digit = static_cast<std::uint64_t>(*pos_ - '0');
-      if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      std::uint64_t next = 0;
+      if (__builtin_mul_overflow(significand, 10, &next) || __builtin_add_overflow(next, digit, &next)) {
         is_float = true;
         while (pos_ != end_ && is_digit(*pos_)) ++pos_;
         break;
       }
-      significand = significand * 10 + digit;
+      significand = next;
       ++pos_;
     }
   } else {

@@ -151,14 +151,18 @@ void write_value(std::string& out, const T& value, WriteStyle style) {
     write_value(out, *value, style);
   } else if constexpr (detail::IsVector<T>::value) {
     out += '[';
-    bool first = true;
-    for (const auto& element : value) {
-      if (!first) out += ',';
-      first = false;
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ',';
+      if (i == 1) {
+        // Long lists of records would otherwise copy the text again at every doubling of the buffer.
+        const std::size_t estimate = out.size() + (out.size() - start) * (value.size() - 1);
+        if (estimate > out.capacity()) out.reserve(estimate + estimate / 16);
+      }
       if (style.pretty) detail::write_newline_indent(out, style.depth + 1);
-      write_value(out, element, WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
+      write_value(out, value[i], WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
     }
-    if (style.pretty && !first) detail::write_newline_indent(out, style.depth);
+    if (style.pretty && !value.empty()) detail::write_newline_indent(out, style.depth);
     out += ']';
   } else if constexpr (detail::is_enumeration<T>) {
     detail::write_text(out, to_json_string(value));
