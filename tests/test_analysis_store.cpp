@@ -233,14 +233,12 @@ class StoreRaceTest : public StoreTest, public ::testing::WithParamInterface<boo
 TEST_P(StoreRaceTest, OneWriterWinsWholly) {
   const bool processes = GetParam();
   constexpr int writers = 4;
-  const std::string payload_size(64 * 1024,
-                                 'p');  // big enough for a torn write to show
+  const std::string payload(64 * 1024, 'p');  // big enough for a torn write to show
   for (int round = 0; round < (processes ? 30 : 200); ++round) {
     SCOPED_TRACE(round);
     const auto path = store_path(dir_, "c", std::to_string(round));
     std::vector<std::string> texts;
-    for (int w = 0; w < writers; ++w)
-      texts.push_back(std::string(1, static_cast<char>('a' + w)) + payload_size);
+    for (int w = 0; w < writers; ++w) texts.push_back(std::string(1, static_cast<char>('a' + w)) + payload);
 
     int wins = 0;
     if (processes) {
@@ -271,8 +269,7 @@ TEST_P(StoreRaceTest, OneWriterWinsWholly) {
       for (int w = 0; w < writers; ++w) {
         threads.emplace_back([&, w] {
           ready.fetch_add(1);
-          while (ready.load() < writers) {
-          }
+          while (ready.load() < writers) std::this_thread::yield();
           const auto created = velmoran_analysis::create_store_file(path, texts[w]);
           if (created) {
             won.fetch_add(1);
