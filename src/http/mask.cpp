@@ -1,9 +1,9 @@
 #include "http/mask.hpp"
 
-#include "http/ascii.hpp"
-
 #include <algorithm>
 #include <array>
+
+#include "http/ascii.hpp"
 
 namespace http {
 namespace {

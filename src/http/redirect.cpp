@@ -1,11 +1,11 @@
 #include "http/redirect.hpp"
 
-#include "http/ascii.hpp"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
+
+#include "http/ascii.hpp"
 
 namespace http {
 namespace {

@@ -1,11 +1,11 @@
 #include "http/transfer.hpp"
 
-#include "http/ascii.hpp"
-
 #include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "http/ascii.hpp"
 
 namespace http {
 namespace {

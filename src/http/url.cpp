@@ -1,10 +1,10 @@
 #include "http/url.hpp"
 
-#include "http/ascii.hpp"
-
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "http/ascii.hpp"
 
 namespace http {
 namespace {
