@@ -44,7 +44,6 @@ TransportError Transfer::error(std::string description) const {
 
 tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSettings& tls) {
   Options options{easy};
-  options.set(CURLOPT_PRIVATE, static_cast<void*>(this));
   options.set(CURLOPT_URL, hop_.url.c_str());
   options.set(CURLOPT_PROTOCOLS_STR, "http,https");
   options.set(CURLOPT_NOSIGNAL, 1L);
