@@ -91,7 +91,7 @@ std::string usage_name(const CLI::App& root, const CLI::App& app) {
 
 ParseExit usage_error(const CLI::App& root, const CLI::App& app, std::string_view message,
                       std::string_view tip = {}) {
-  std::string err = fmt::format("error: {}\n", message);
+  std::string err = fmt::format("error: {}\n", text::lossy_utf8(message));
   if (!tip.empty()) err += fmt::format("\n  tip: {}\n", tip);
   err += "\n" + CLI::Formatter().make_usage(&app, usage_name(root, app));
   err += "\nFor more information, try '--help'.\n";
