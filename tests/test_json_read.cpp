@@ -299,6 +299,12 @@ TEST(JsonRead, RoundTripKeepsNullAbsentAndEmptyApart) {
   }
 }
 
+TEST(JsonRead, NestedRecordWithNoMemberWrittenIsAnEmptyObject) {
+  auto tree = json::from_str<jt::Tree>(R"({"child":{},"list":[{"child":null}]})");
+  ASSERT_TRUE(tree) << tree.error().display();
+  EXPECT_EQ(json::to_string(*tree), R"({"child":{},"list":[{}]})");
+}
+
 TEST(JsonRead, ReadsValuesNotJustTheirText) {
   auto item = json::from_str<jt::Item>(
       R"({"name":"né","count":-7,"size":-9000000000,"ratio":0.25,"active":false,"tri":"GAMMA",)"

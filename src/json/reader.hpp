@@ -55,27 +55,27 @@ class Reader {
 
   // Opening of an object or array at the current byte: counts the level and consumes the bracket;
   // fails with "recursion limit exceeded" one level beyond the limit.
-  bool enter();
+  [[nodiscard]] bool enter();
   void leave() noexcept { ++remaining_depth_; }
 
   // The rest of a literal whose first byte was consumed ("ull" after 'n').
-  bool parse_ident(std::string_view rest);
+  [[nodiscard]] bool parse_ident(std::string_view rest);
   // A string at the current quotation mark, escapes decoded, checked to be UTF-8. The view points into
   // the text when there were no escapes and into the reader's scratch space otherwise; it lives until
   // the next string is read.
-  bool parse_string(std::string_view& out);
-  bool parse_string(std::string& out);
+  [[nodiscard]] bool parse_string(std::string_view& out);
+  [[nodiscard]] bool parse_string(std::string& out);
   // A number at the current '-' or digit.
-  bool parse_number(ParsedNumber& out);
+  [[nodiscard]] bool parse_number(ParsedNumber& out);
   // A colon between key and value.
-  bool parse_colon();
+  [[nodiscard]] bool parse_colon();
   // One value of any shape, checked and dropped; iterative, so depth is not limited.
-  bool skip_value();
+  [[nodiscard]] bool skip_value();
   // "invalid type: <what is here>, expected <expected>", after reading the value that is here;
   // a syntax failure inside that value wins.
   bool invalid_type(std::string_view expected);
   // Only white space may follow the value.
-  bool end();
+  [[nodiscard]] bool end();
 
   // After a record failure inside an object or array the closing bracket is still consumed, so that
   // the failure's position falls after it, as the rest of the record rules expect.
@@ -89,8 +89,8 @@ class Reader {
   [[nodiscard]] int next_element(bool first);
   [[nodiscard]] int next_key(bool first);
   // The closing bracket after the members that a record or list expects.
-  bool end_array();
-  bool end_object();
+  [[nodiscard]] bool end_array();
+  [[nodiscard]] bool end_object();
 
  private:
   static bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
