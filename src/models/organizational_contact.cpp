@@ -1,0 +1,4 @@
+#include "models/organizational_contact.hpp"
+
+template bool json::read_record(json::Reader&, models::OrganizationalContact&);
+template void json::write_record(std::string&, const models::OrganizationalContact&, json::WriteStyle);

@@ -1,0 +1,4 @@
+#include "models/permission.hpp"
+
+template bool json::read_record(json::Reader&, models::Permission&);
+template void json::write_record(std::string&, const models::Permission&, json::WriteStyle);

@@ -1,0 +1,4 @@
+#include "models/project_property.hpp"
+
+template bool json::read_record(json::Reader&, models::ProjectProperty&);
+template void json::write_record(std::string&, const models::ProjectProperty&, json::WriteStyle);

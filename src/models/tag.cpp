@@ -1,0 +1,4 @@
+#include "models/tag.hpp"
+
+template bool json::read_record(json::Reader&, models::Tag&);
+template void json::write_record(std::string&, const models::Tag&, json::WriteStyle);
