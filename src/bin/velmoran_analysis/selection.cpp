@@ -1,0 +1,72 @@
+#include "velmoran_analysis/selection.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <re2/re2.h>
+
+#include "apis/project_api.hpp"
+
+namespace velmoran_analysis {
+
+namespace {
+
+constexpr std::size_t page_size = 100;
+
+bool has_any_tag(const std::vector<models::Tag>& tags, const std::vector<std::string>& wanted) {
+  return std::any_of(tags.begin(), tags.end(), [&](const models::Tag& tag) {
+    return std::find(wanted.begin(), wanted.end(), tag.name) != wanted.end();
+  });
+}
+
+}  // namespace
+
+bool is_selected(const models::Project& project, const std::optional<std::string>& velmoran_project_version,
+                 const re2::RE2* velmoran_project_version_regex,
+                 const std::vector<std::string>& velmoran_tags) {
+  if (project.version) {
+    if (velmoran_project_version && *project.version != *velmoran_project_version) return false;
+    if (velmoran_project_version_regex != nullptr &&
+        !RE2::PartialMatch(*project.version, *velmoran_project_version_regex)) {
+      return false;
+    }
+  }
+  if (!velmoran_tags.empty() && project.tags && !has_any_tag(*project.tags, velmoran_tags)) return false;
+  return true;
+}
+
+asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
+    const apis::Configuration& velmoran_config, const std::optional<std::string>& velmoran_project_name,
+    const std::optional<std::string>& velmoran_project_version,
+    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const std::vector<std::string>& velmoran_tags) {
+  std::vector<models::Project> projects;
+  const std::optional<std::string_view> name =
+      velmoran_project_name ? std::optional<std::string_view>(*velmoran_project_name) : std::nullopt;
+  // No upper bound on the pages: the server's answer ends the loop.
+  for (std::int32_t page_number = 1;; ++page_number) {
+    const std::string page = std::to_string(page_number);
+    auto answer =
+        co_await apis::project_api::get_projects(velmoran_config, page, "100", std::nullopt, std::nullopt,
+                                                 "name", "asc", name, !include_inactive, true, std::nullopt);
+    if (!answer)
+      co_return tl::unexpected(Error(error_kind::VelmoranGetProjectsError{std::move(answer.error())}));
+    const std::size_t received = answer->size();
+    if (projects.empty()) {
+      projects = std::move(*answer);
+    } else {
+      std::move(answer->begin(), answer->end(), std::back_inserter(projects));
+    }
+    if (received < page_size) break;
+  }
+  std::erase_if(projects, [&](const models::Project& project) {
+    return !is_selected(project, velmoran_project_version, velmoran_project_version_regex, velmoran_tags);
+  });
+  co_return projects;
+}
+
+}  // namespace velmoran_analysis
