@@ -10,8 +10,8 @@
 
 #include "json/float_text.hpp"
 #include "json/string_scan.hpp"
-#include "json/utf8_check.hpp"
 #include "text/debug.hpp"
+#include "text/utf8.hpp"
 
 namespace json {
 
@@ -26,24 +26,6 @@ int hex_value(char c) noexcept {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void push_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -134,7 +116,7 @@ bool Reader::parse_string(std::string_view& out) {
         out = std::string_view(start, static_cast<std::size_t>(pos_ - start));
       }
       ++pos_;
-      if (non_ascii && !is_utf8(out)) return fail_here(messages::invalid_unicode);
+      if (non_ascii && !text::is_valid_utf8(out)) return fail_here(messages::invalid_unicode);
       return true;
     }
     if (c == '\\') {
@@ -210,7 +192,7 @@ bool Reader::parse_unicode_escape() {
   if (!decode_hex(first)) return false;
   if (first >= 0xDC00 && first <= 0xDFFF) return fail_here(messages::lone_surrogate);
   if (first < 0xD800 || first > 0xDBFF) {
-    push_utf8(scratch_, first);
+    text::append_utf8(scratch_, first);
     return true;
   }
   for (const char expected : {'\\', 'u'}) {
@@ -220,7 +202,8 @@ bool Reader::parse_unicode_escape() {
   std::uint16_t second = 0;
   if (!decode_hex(second)) return false;
   if (second < 0xDC00 || second > 0xDFFF) return fail_here(messages::lone_surrogate);
-  push_utf8(scratch_, 0x10000 + ((static_cast<std::uint32_t>(first - 0xD800) << 10) | (second - 0xDC00u)));
+  text::append_utf8(scratch_,
+                    0x10000 + ((static_cast<std::uint32_t>(first - 0xD800) << 10) | (second - 0xDC00u)));
   return true;
 }
 
