@@ -1,8 +1,5 @@
 #include "models/component.hpp"
 
-#if __has_include("models/project.hpp") && __has_include("models/organizational_entity.hpp") && \
-    __has_include("models/external_reference.hpp") && __has_include("models/organizational_contact.hpp")
-
 #include "models/external_reference.hpp"
 #include "models/organizational_contact.hpp"
 #include "models/organizational_entity.hpp"
@@ -19,4 +16,3 @@ Component::~Component() = default;
 }  // namespace models
 
 template bool json::read_record(json::Reader&, models::Component&);
-#endif

@@ -1,8 +1,5 @@
 #include "models/service_component.hpp"
 
-#if __has_include("models/project.hpp") && __has_include("models/organizational_entity.hpp") && \
-    __has_include("models/external_reference.hpp")
-
 #include "models/external_reference.hpp"
 #include "models/organizational_entity.hpp"
 #include "models/project.hpp"
@@ -18,4 +15,3 @@ ServiceComponent::~ServiceComponent() = default;
 }  // namespace models
 
 template bool json::read_record(json::Reader&, models::ServiceComponent&);
-#endif
