@@ -74,7 +74,7 @@ Request& Request::query_flag(std::string_view name, std::optional<bool> value) {
 
 http::Request Request::build(const Configuration& configuration) && {
   http::Request request;
-  request.method = std::string(method_);
+  request.method = std::move(method_);
   request.url = with_query(configuration.base_path + path_, query_);
   if (configuration.user_agent) request.headers.push_back({"user-agent", *configuration.user_agent, false});
   if (const auto& api_key = configuration.api_key) {

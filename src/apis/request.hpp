@@ -54,7 +54,7 @@ class Request {
   [[nodiscard]] http::Request build(const Configuration& configuration) &&;
 
  private:
-  std::string_view method_;
+  std::string method_;
   std::string path_;
   std::string query_;  // already encoded, without the leading '?'
   std::optional<std::string> body_;
@@ -90,8 +90,8 @@ template <class T, class E>
   return tl::expected<T, Error<E>>(std::move(*value));
 }
 
-// Sends one request and maps its answer; the type text names T in the content-type messages. The
-// configuration must outlive the call.
+// Sends one request and maps its answer; the type text (static text) names T in the content-type messages.
+// The configuration must outlive the call.
 template <class T, class E>
 [[nodiscard]] asio::awaitable<tl::expected<T, Error<E>>> execute(const Configuration& configuration,
                                                                  Request request,
