@@ -1,21 +1,58 @@
 #include "velmoran_analysis/activate_command.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "apis/project_api.hpp"
+#include "velmoran_analysis/project_header.hpp"
+#include "velmoran_analysis/selection.hpp"
 
 namespace velmoran_analysis {
 
+namespace {
+
+std::string_view optional_flag_debug(const std::optional<bool>& flag) {
+  if (!flag) return "None";
+  return *flag ? "Some(true)" : "Some(false)";
+}
+
+}  // namespace
+
+asio::awaitable<tl::expected<models::Project, Error>> update_project(
+    const apis::Configuration& velmoran_config, models::Project project) {
+  auto updated = co_await apis::project_api::update_project(velmoran_config, std::move(project));
+  if (!updated)
+    co_return tl::unexpected(Error(error_kind::VelmoranUpdateProjectError{std::move(updated.error())}));
+  co_return std::move(*updated);
+}
+
 asio::awaitable<tl::expected<void, Error>> activate_or_deactivate_project_versions(
-    const apis::Configuration&, std::string_view, const std::optional<std::string>&,
-    const std::optional<std::string>&, const re2::RE2*, bool, const std::vector<std::string>&,
-    ActivationChange activation_change, bool) {
-  // Stand-in until the command lands: there is no error kind for it, so it ends the run itself.
-  std::fflush(stdout);
-  std::fputs(activation_change == ActivationChange::Activate ? "activate is not available yet\n"
-                                                             : "deactivate is not available yet\n",
-             stderr);
-  std::fflush(stderr);
-  std::_Exit(1);
+    const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
+    const std::optional<std::string>& velmoran_project_name,
+    const std::optional<std::string>& velmoran_project_version,
+    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const std::vector<std::string>& velmoran_tags, ActivationChange activation_change, bool dry_run) {
+  auto projects = co_await get_projects(velmoran_config, velmoran_project_name, velmoran_project_version,
+                                        velmoran_project_version_regex, include_inactive, velmoran_tags);
+  if (!projects) co_return tl::unexpected(std::move(projects.error()));
+  for (auto& project : *projects) {
+    // Printed before the request, so that a failure shows which project version was being changed.
+    print_now(project_header(velmoran_frontend_url, project));
+    const std::optional<bool> was_active = project.active;
+    // The whole record goes back: the server replaces the project with what it is sent.
+    models::Project updated_project = std::move(project);
+    updated_project.active = activation_change == ActivationChange::Activate;
+    if (dry_run) {
+      print_now(fmt::format("Would update project.active from {} to {}\n", optional_flag_debug(was_active),
+                            optional_flag_debug(updated_project.active)));
+      continue;
+    }
+    print_now(fmt::format("Updating project.active from {} to {}\n", optional_flag_debug(was_active),
+                          optional_flag_debug(updated_project.active)));
+    auto answer = co_await update_project(velmoran_config, std::move(updated_project));
+    if (!answer) co_return tl::unexpected(std::move(answer.error()));
+  }
   co_return tl::expected<void, Error>{};
 }
 

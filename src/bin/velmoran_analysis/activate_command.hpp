@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 
 #include "apis/configuration.hpp"
+#include "models/project.hpp"
 #include "velmoran_analysis/error.hpp"
 
 namespace re2 {
@@ -20,6 +21,11 @@ class RE2;
 namespace velmoran_analysis {
 
 enum class ActivationChange : std::uint8_t { Activate, Deactivate };
+
+// The project as the server keeps it after sending the given one back as the whole record; fails with
+// VelmoranUpdateProjectError.
+[[nodiscard]] asio::awaitable<tl::expected<models::Project, Error>> update_project(
+    const apis::Configuration& velmoran_config, models::Project project);
 
 // Switches the active flag of the selected project versions (only printing it for a dry run); fails with the
 // Error of the first request that fails.
