@@ -1,0 +1,87 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmoran::test {
+
+// One request as the server received it.
+struct RecordedRequest {
+  std::string method;
+  std::string path;  // as on the wire, still percent-encoded, without the query
+  std::vector<std::pair<std::string, std::string>> query;  // in the order received, form-decoded
+  std::string raw_query;                                   // the text after "?", as received
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // Returns the value of the first header of this name (compared without regard to case), if any.
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+};
+
+// An answer given in place of the emulation.
+struct Override {
+  int status = 200;
+  std::string content_type = "application/json";  // empty: no content-type header
+  std::string body;
+  bool drop_connection = false;  // close the socket without answering
+  std::chrono::milliseconds delay{0};
+  std::optional<std::string> location;  // for redirects
+
+  // Return overrides built member by member, which -Wextra accepts where a partial brace list is refused.
+  [[nodiscard]] static Override answer(int status, std::string body = {},
+                                       std::string content_type = "application/json");
+  [[nodiscard]] static Override dropped();
+};
+
+// An in-process server on 127.0.0.1 that emulates the six REST operations the tool uses, over the projects,
+// vulnerabilities and analyses of a data text:
+//   {"projects": [...], "vulnerabilities": {"<project uuid>": [...]},
+//    "analyses": [{"project": "...", "component": "...", "vulnerability": "...", "analysis": {...}}]}
+class TestServer {
+ public:
+  // Loads the data and starts listening (port 0: any free port). Throws std::runtime_error when the data is
+  // unusable, the certificate or key does not load, or the port cannot be bound, so a test fails at once.
+  explicit TestServer(std::string data_json = "{}", bool https = false, std::string cert_pem = {},
+                      std::string key_pem = {}, int port = 0);
+  // Stops listening and joins the server's threads.
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  [[nodiscard]] int port() const;
+  // Returns "http://127.0.0.1:PORT", or "https://..." in HTTPS mode.
+  [[nodiscard]] std::string base_url() const;
+
+  // Answers the next `times` requests whose method and path match (path exact, or a prefix ending in '*')
+  // with the override instead of the emulation; times = -1 forever. Earlier overrides are tried first.
+  void override_next(std::string method, std::string path_pattern, Override o, int times = 1);
+
+  // Returns every request received so far, oldest first (overridden ones included).
+  [[nodiscard]] std::vector<RecordedRequest> requests() const;
+  void clear_requests();
+
+  // Returns the stored project JSON by uuid, if there is one.
+  [[nodiscard]] std::optional<std::string> project_json(std::string_view uuid) const;
+  // Returns the stored analysis JSON of the triple, if there is one.
+  [[nodiscard]] std::optional<std::string> analysis_json(std::string_view project, std::string_view component,
+                                                         std::string_view vulnerability) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A self-signed certificate for "localhost" and 127.0.0.1 with its key, both PEM; for HTTPS tests.
+struct CertificatePair {
+  std::string cert_pem;
+  std::string key_pem;
+};
+// Returns a fresh pair; throws std::runtime_error if OpenSSL cannot make one.
+[[nodiscard]] CertificatePair make_self_signed_certificate();
+
+}  // namespace velmoran::test
