@@ -7,9 +7,11 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "json/kinds.hpp"
 #include "json/read.hpp"
@@ -117,8 +119,6 @@ struct Case {
 void expect_outcomes(const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(outcome(c.elements), c.expected) << "answer: [" << c.elements << "]";
 }
-
-// --- Enumerations -------------------------------------------------------------------------------------
 
 struct EnumCase {
   std::string_view type;
@@ -262,8 +262,6 @@ TEST(ModelsFinding, SeverityForms) {
   }
 }
 
-// --- Vulnerability ------------------------------------------------------------------------------------
-
 TEST(ModelsFinding, VulnerabilityMembers) {
   const std::string ids = fmt::format(R"("uuid":"{}","vulnId":"CVE-1")", kUuid);
   const std::vector<Case> cases = {
@@ -365,8 +363,6 @@ TEST(ModelsFinding, MinimalRecordsLeaveEveryOptionalMemberAbsent) {
   EXPECT_EQ(c.project->name, "p");
 }
 
-// --- Component ----------------------------------------------------------------------------------------
-
 TEST(ModelsFinding, ComponentMembers) {
   const std::string all_but_project = R"({"classifier":"LIBRARY","name":"c","uuid":)" + quoted_uuid() +
                                       R"(,"version":"1","purl":"pkg:x","scope":"REQUIRED"})";
@@ -425,7 +421,7 @@ std::string component_array(std::size_t count) {
 }
 
 TEST(ModelsFinding, ComponentValuesAndHashKeys) {
-  const std::string top = component(R"("name2":"top")");
+  const std::string top = component();
   const std::string mid = component(R"("parent":)" + top);
   const std::string first =
       R"({"classifier":{"APPLICATION":null},"name":"c","project":)" + project() + R"(,"uuid":)" +
@@ -457,8 +453,6 @@ TEST(ModelsFinding, ComponentValuesAndHashKeys) {
   EXPECT_EQ(outcome(vulnerability(R"("components":[)" + component_array(47) + "]")),
             "invalid length 47, expected struct Component with 48 elements");
 }
-
-// --- Component details: properties, metrics, repository data, licences ---------------------------------
 
 TEST(ModelsFinding, ComponentDetailRecords) {
   const std::string u = quoted_uuid();
@@ -611,8 +605,6 @@ TEST(ModelsFinding, ComponentDetailValues) {
   EXPECT_FALSE(inner.license_groups->at(0).licenses);
 }
 
-// --- Services ------------------------------------------------------------------------------------------
-
 TEST(ModelsFinding, ServiceMembers) {
   const std::string u = quoted_uuid();
   auto with_service = [](const std::string& text) {
@@ -686,8 +678,6 @@ TEST(ModelsFinding, ServiceValues) {
   EXPECT_EQ(child.children->size(), 1u);
   EXPECT_EQ(s.vulnerabilities->at(0).service_components->at(0).version, "inner");
 }
-
-// --- Vulnerability details: aliases, weaknesses, affected components, attributions ----------------------
 
 TEST(ModelsFinding, VulnerabilityDetailRecords) {
   const std::string u = quoted_uuid();
@@ -806,8 +796,6 @@ TEST(ModelsFinding, VulnerabilityDetailValues) {
   EXPECT_EQ(inner.vulnerability->vuln_id, "CVE-1");
   EXPECT_FALSE(inner.vulnerability->finding_attribution);
 }
-
-// --- Nesting ------------------------------------------------------------------------------------------
 
 // An answer whose vulnerabilities and components alternate `records` times: record i sits at nesting level
 // 2i (the answer's array is level 1), and the innermost vulnerability ends with `tail`.
