@@ -141,7 +141,9 @@ struct ServerData {
   std::vector<AnalysisData> analyses;
 
   // Adds the project and returns it, for its vulnerabilities to be added.
-  Entry& add(ProjectData project) { return entries.emplace_back(Entry{std::move(project), std::nullopt, {}}); }
+  Entry& add(ProjectData project) {
+    return entries.emplace_back(Entry{std::move(project), std::nullopt, {}});
+  }
 
   [[nodiscard]] std::string json() const {
     std::string projects;
@@ -152,14 +154,14 @@ struct ServerData {
       for (const VulnerabilityData& vulnerability : entry.vulnerabilities) {
         list += (list.empty() ? "" : ",") + vulnerability.json(entry.project);
       }
-      vulnerabilities += (vulnerabilities.empty() ? "" : ",") + std::string("\"") + entry.project.uuid +
-                         "\":[" + list + "]";
+      vulnerabilities +=
+          (vulnerabilities.empty() ? "" : ",") + std::string("\"") + entry.project.uuid + "\":[" + list + "]";
     }
     std::string stored;
     for (const AnalysisData& analysis : analyses) {
       stored += (stored.empty() ? "" : ",") + std::string("{\"project\":\"") + analysis.project +
-                "\",\"component\":\"" + analysis.component + "\",\"vulnerability\":\"" + analysis.vulnerability +
-                "\",\"analysis\":" + analysis.json() + "}";
+                "\",\"component\":\"" + analysis.component + "\",\"vulnerability\":\"" +
+                analysis.vulnerability + "\",\"analysis\":" + analysis.json() + "}";
     }
     return "{\"projects\":[" + projects + "],\"vulnerabilities\":{" + vulnerabilities + "},\"analyses\":[" +
            stored + "]}";
