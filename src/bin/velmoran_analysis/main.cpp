@@ -18,6 +18,7 @@
 #include <tl/expected.hpp>
 
 #include "apis/apis.hpp"
+#include "http/log.hpp"
 #include "text/utf8.hpp"
 #include "velmoran_analysis/crash_logger.hpp"
 #include "velmoran_analysis/error.hpp"
@@ -81,6 +82,14 @@ int open_log_file(const std::filesystem::path& path) {
                                        apis::IoError::from_errno(code).display()));
 }
 
+// libcurl's verbose lines are formatted only when some layer records them.
+void install_http_trace_hook() {
+  if (velmoran_analysis::logging::most_verbose_level(http::trace_target) != Level::Trace) return;
+  http::set_trace_hook([](std::string_view target, std::string_view line) {
+    velmoran_analysis::logging::event(Level::Trace, target, line);
+  });
+}
+
 // Completes with the exit status, or with the filter error that the caller reports.
 asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
   auto console_filter = filter_from(console_filter_variable, Level::Warn);
@@ -96,6 +105,7 @@ asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
     layers.push_back({std::move(*file_filter), open_log_file(path), colour_wanted()});
   }
   velmoran_analysis::logging::install(std::move(layers));
+  install_http_trace_hook();
   velmoran_analysis::install_crash_logger();
 
   std::optional<tl::expected<velmoran_analysis::RunOutcome, Error>> outcome;
