@@ -1,19 +1,152 @@
 #include "velmoran_analysis/apply_command.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "apis/finding_api.hpp"
+#include "text/utf8.hpp"
+#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/project_header.hpp"
+#include "velmoran_analysis/selection.hpp"
+#include "velmoran_analysis/send_analysis_request.hpp"
+#include "velmoran_analysis/store_walk.hpp"
 
 namespace velmoran_analysis {
 
+namespace {
+
+// Whatever the path names counts, as long as its metadata can be read.
+bool folder_exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+struct ApplySwitches {
+  bool dry_run = false;
+  bool no_clobber = false;
+};
+
+// Asks the server to re-analyse the project version; its answer is of no use here. Fails with
+// VelmoranAnalyzeProjectError.
+asio::awaitable<tl::expected<void, Error>> analyze_project(const apis::Configuration& configuration,
+                                                           std::string_view uuid) {
+  auto answer = co_await apis::finding_api::analyze_project(configuration, uuid);
+  if (!answer)
+    co_return tl::unexpected(Error(error_kind::VelmoranAnalyzeProjectError{std::move(answer.error())}));
+  co_return tl::expected<void, Error>{};
+}
+
+// One finding against its store file; `uploaded` is set after every upload that returned without error,
+// also when it found no component to send the decision to.
+asio::awaitable<tl::expected<void, Error>> apply_finding(const apis::Configuration& velmoran_config,
+                                                         std::string_view project_uuid,
+                                                         ApplySwitches switches, StoreFinding& finding,
+                                                         bool& uploaded) {
+  const std::string& component_name = finding.component.name;
+  const std::string& vuln_id = finding.vulnerability.vuln_id;
+
+  if (!store_file_exists(finding.path)) {
+    if (!finding.analysis) {
+      print_now(
+          fmt::format("No existing analysis in target project and no file in analysis store for component {} "
+                      "vulnerability {}\n",
+                      component_name, vuln_id));
+    } else {
+      const auto existing =
+          AnalysisEssentials::from_analysis(component_name, vuln_id, std::move(*finding.analysis));
+      print_now(
+          fmt::format("Existing analysis in target project and no file in analysis store for component {} "
+                      "vulnerability {}:\n{}\n",
+                      component_name, vuln_id, existing.debug_pretty()));
+    }
+    co_return tl::expected<void, Error>{};
+  }
+
+  std::optional<AnalysisEssentials> existing;
+  if (finding.analysis) {
+    existing = AnalysisEssentials::from_analysis(component_name, vuln_id, std::move(*finding.analysis));
+  }
+  auto stored = AnalysisEssentials::read_from_file(finding.path);
+  if (!stored) co_return tl::unexpected(std::move(stored.error()));
+
+  if (!existing) {
+    if (switches.dry_run) {
+      print_now(
+          fmt::format("No existing analysis in target project and file in analysis store for component {} "
+                      "vulnerability {}, would upload analysis from {}:\n{}\n",
+                      component_name, vuln_id, finding.path.display(), stored->debug_pretty()));
+      co_return tl::expected<void, Error>{};
+    }
+    print_now(
+        fmt::format("No existing analysis in target project and file in analysis store for component {} "
+                    "vulnerability {}, uploading analysis from {}:\n{}\n",
+                    component_name, vuln_id, finding.path.display(), stored->debug_pretty()));
+  } else if (*existing == *stored) {
+    print_now(
+        fmt::format("Existing analysis in target project and file in analysis store for component {} "
+                    "vulnerability {} but both are already identical:\n{}\n",
+                    component_name, vuln_id, existing->debug_pretty()));
+    co_return tl::expected<void, Error>{};
+  } else if (switches.no_clobber || switches.dry_run) {
+    print_now(
+        fmt::format("Existing analysis in target project and file in analysis store for component {} "
+                    "vulnerability {} that differ but not replacing since --no-clobber or --dry-run (or "
+                    "both) are in effect:\nExisting:\n{}\nWould have replace with:\n{}\n",
+                    component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()));
+    co_return tl::expected<void, Error>{};
+  } else {
+    // Word for word as users know it, "Would have replace with:" included, although this one replaces.
+    print_now(
+        fmt::format("Existing analysis in target project and file in analysis store for component {} "
+                    "vulnerability {} that differ, replacing:\nExisting:\n{}\nWould have replace with:\n{}\n",
+                    component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()));
+  }
+
+  auto sent = co_await send_analysis_request(*stored, velmoran_config, project_uuid);
+  if (!sent) co_return tl::unexpected(std::move(sent.error()));
+  uploaded = true;
+  co_return tl::expected<void, Error>{};
+}
+
+}  // namespace
+
 asio::awaitable<tl::expected<void, Error>> apply_project_vulnerability_analysis(
-    const apis::Configuration&, std::string_view, const std::optional<std::string>&,
-    const std::optional<std::string>&, const re2::RE2*, bool, const std::vector<std::string>&, bool,
-    const std::filesystem::path&, bool) {
-  // Stand-in until the command lands: there is no error kind for it, so it ends the run itself.
-  std::fflush(stdout);
-  std::fputs("apply is not available yet\n", stderr);
-  std::fflush(stderr);
-  std::_Exit(1);
+    const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
+    const std::optional<std::string>& velmoran_project_name,
+    const std::optional<std::string>& velmoran_project_version,
+    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const std::vector<std::string>& velmoran_tags, bool dry_run, const std::filesystem::path& analysis_store,
+    bool no_clobber) {
+  // Checked before anything is sent, so that a mistyped folder costs no requests.
+  if (!folder_exists(analysis_store)) {
+    co_return tl::unexpected(Error(error_kind::AnalysisStoreDoesNotExist{analysis_store}));
+  }
+  auto projects = co_await get_projects(velmoran_config, velmoran_project_name, velmoran_project_version,
+                                        velmoran_project_version_regex, include_inactive, velmoran_tags);
+  if (!projects) co_return tl::unexpected(std::move(projects.error()));
+
+  const ApplySwitches switches{.dry_run = dry_run, .no_clobber = no_clobber};
+  for (const models::Project& project : *projects) {
+    const std::string project_uuid = project.uuid.to_string();
+    // One re-analysis per project version, after all of its uploads.
+    bool uploaded = false;
+    const StoreFindingHandler handler =
+        [&](StoreFinding& finding) -> asio::awaitable<tl::expected<void, Error>> {
+      co_return co_await apply_finding(velmoran_config, project_uuid, switches, finding, uploaded);
+    };
+    auto walked = co_await walk_store_findings(velmoran_config, velmoran_frontend_url, project, project_uuid,
+                                               analysis_store, handler);
+    if (!walked) co_return walked;
+    if (uploaded) {
+      print_now("Triggering analysis\n");
+      auto analyzed = co_await analyze_project(velmoran_config, project_uuid);
+      if (!analyzed) co_return analyzed;
+    }
+  }
   co_return tl::expected<void, Error>{};
 }
 
