@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "apis/finding_api.hpp"
-#include "text/utf8.hpp"
 #include "velmoran_analysis/analysis_essentials.hpp"
 #include "velmoran_analysis/project_header.hpp"
 #include "velmoran_analysis/selection.hpp"
@@ -35,8 +35,9 @@ struct ApplySwitches {
 asio::awaitable<tl::expected<void, Error>> analyze_project(const apis::Configuration& configuration,
                                                            std::string_view uuid) {
   auto answer = co_await apis::finding_api::analyze_project(configuration, uuid);
-  if (!answer)
+  if (!answer) {
     co_return tl::unexpected(Error(error_kind::VelmoranAnalyzeProjectError{std::move(answer.error())}));
+  }
   co_return tl::expected<void, Error>{};
 }
 
