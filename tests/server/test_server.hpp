@@ -27,12 +27,14 @@ struct RecordedRequest {
 struct Override {
   int status = 200;
   std::string content_type = "application/json";  // empty: no content-type header
-  std::string body;
-  bool drop_connection = false;  // close the socket without answering
+  std::string body{};  // every member has an initialiser, so partial designated initialisers pass -Wextra
+  // Close the socket without answering. libcurl sends a request again, once, when a reused connection closes
+  // without an answer, so a drop that must reach the caller needs times = 2 (or -1).
+  bool drop_connection = false;
   std::chrono::milliseconds delay{0};
-  std::optional<std::string> location;  // for redirects
+  std::optional<std::string> location{};  // for redirects
 
-  // Return overrides built member by member, which -Wextra accepts where a partial brace list is refused.
+  // Shorthands for the two common shapes.
   [[nodiscard]] static Override answer(int status, std::string body = {},
                                        std::string content_type = "application/json");
   [[nodiscard]] static Override dropped();
