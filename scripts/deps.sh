@@ -3,7 +3,7 @@
 # only when a package is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libexpected-dev libasio-dev libcurl4-openssl-dev libssl-dev libcli11-dev libspdlog-dev libfmt-dev
   libre2-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   rapidjson-dev libsimdjson-dev wrk openssl curl

@@ -1,0 +1,75 @@
+// A store file of any content, read as apply reads it. A record that reads prints within its fixed
+// number of lines, and written again as a store file reads back equal.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "fuzz_check.hpp"
+#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/analysis_store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder for the whole run, removed when the process ends normally.
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "velmoran-fuzz-store-XXXXXX").string();
+    velmoran_fuzz::check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
+    path = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& folder() {
+  static const Folder made;
+  return made.path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using velmoran_analysis::AnalysisEssentials;
+  using velmoran_fuzz::check;
+  const auto input = velmoran_analysis::store_path(folder(), "log4j-core", "CVE-2021-44228");
+  {
+    std::ofstream out(input.path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    check(out.good(), "the input file can be written");
+  }
+  const auto record = AnalysisEssentials::read_from_file(input);
+  if (!record) {
+    const auto* parse =
+        record.error().as<velmoran_analysis::error_kind::FailedToConvertJsonToAnalysisEssentials>();
+    check(parse != nullptr, "a readable file fails only in parsing");
+    velmoran_fuzz::check_position(parse->cause, velmoran_fuzz::as_text(data, size));
+    return 0;
+  }
+
+  const std::string debug = record->debug_pretty();
+  const auto lines = 1 + std::count(debug.begin(), debug.end(), '\n');
+  const auto expected = 9 + (record->analysis_details ? 2 : 0) + (record->is_suppressed ? 2 : 0);
+  check(lines == expected, "the debug form has one line per member whatever the texts hold");
+
+  const auto output = velmoran_analysis::store_path(folder(), "written", "again");
+  std::error_code ignored;
+  fs::remove(output.path(), ignored);
+  const auto written = record->write_to_file(output);
+  check(written.has_value(), "a record that was read can be written");
+  const auto again = AnalysisEssentials::read_from_file(output);
+  check(again.has_value(), "a written record reads back");
+  check(*again == *record, "a written record reads back unchanged");
+  return 0;
+}
