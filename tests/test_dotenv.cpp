@@ -59,6 +59,21 @@ TEST(DotenvParse, Lines) {
   for (const auto& c : cases) EXPECT_EQ(parse(c.text, known_only), c.expected) << c.what;
 }
 
+// Each line doubles the value before it; the first value beyond 128 KiB ends the loading instead of
+// growing until memory runs out.
+TEST(DotenvParse, ValueGrowingPastOneEnvironmentEntryStops) {
+  std::string text = "A0=xxxxxxxx\n";
+  Assignments expected = {{"A0", "xxxxxxxx"}};
+  for (int i = 1; i < 40; ++i) {
+    const std::string before = "A" + std::to_string(i - 1);
+    const std::string name = "A" + std::to_string(i);
+    text += i % 2 ? name + "=$" + before + "$" + before + "\n"
+                  : name + "=\"${" + before + "}${" + before + "}\"\n";
+    if (i <= 14) expected.emplace_back(name, std::string(std::size_t{8} << i, 'x'));
+  }
+  EXPECT_EQ(parse(text, known_only), expected);
+}
+
 class DotenvFiles : public ::testing::Test {
  protected:
   void SetUp() override {

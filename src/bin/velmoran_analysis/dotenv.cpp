@@ -34,15 +34,25 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// References let a few lines grow a value without bound (each line can double the one before), so a value
+// longer than Linux passes to a program as one environment entry (128 KiB) makes its line unreadable.
+constexpr std::size_t max_value_size = 128 * 1024;
+
+bool append_resolved(std::string& out, const std::string& value) {
+  if (out.size() + value.size() > max_value_size) return false;
+  out += value;
+  return true;
+}
+
 // Appends what the reference just after a `$` stands for and consumes it; a `$` that starts no name is
-// kept as it is. False for a `${` without a valid name and `}`.
+// kept as it is. False for a `${` without a valid name and `}`, and for a value grown too long.
 bool substitute(std::string_view& rest, const Resolve& resolve, std::string& out) {
   if (rest.starts_with('{')) {
     const auto close = rest.find('}');
     if (close == std::string_view::npos || close == 1) return false;
     const std::string_view name = rest.substr(1, close - 1);
     if (!std::all_of(name.begin(), name.end(), is_reference_char)) return false;
-    out += resolve(std::string(name));
+    if (!append_resolved(out, resolve(std::string(name)))) return false;
     rest.remove_prefix(close + 1);
     return true;
   }
@@ -52,7 +62,7 @@ bool substitute(std::string_view& rest, const Resolve& resolve, std::string& out
     out += '$';
     return true;
   }
-  out += resolve(std::string(rest.substr(0, length)));
+  if (!append_resolved(out, resolve(std::string(rest.substr(0, length))))) return false;
   rest.remove_prefix(length);
   return true;
 }
