@@ -160,6 +160,21 @@ void run(benchmark::State& state, const Read& read) {
 void vulnerability_records(benchmark::State& state) {
   run(state, [] { return read_records(answer()); });
 }
+// The same reading with the records' release outside the timing: what a caller that keeps them pays.
+void vulnerability_records_kept(benchmark::State& state) {
+  for (auto _ : state) {
+    auto records = json::from_str<std::vector<models::Vulnerability>>(answer());
+    if (!records) {
+      state.SkipWithError(records.error().display().c_str());
+      return;
+    }
+    state.PauseTiming();
+    records->clear();
+    records->shrink_to_fit();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
+}
 void vulnerability_rapidjson_sax(benchmark::State& state) {
   run(state, [] { return read_rapidjson(answer()); });
 }
@@ -216,6 +231,10 @@ int peak_memory(std::string_view reader) {
 }  // namespace
 
 BENCHMARK(vulnerability_records)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(vulnerability_records_kept)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(vulnerability_rapidjson_sax)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
