@@ -134,6 +134,8 @@ HopResult Transfer::outcome(CURL* easy, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (status < 100 || status > 999) return tl::unexpected(error("the answer has no valid status"));
+  if (!head_complete_)
+    return tl::unexpected(error("the connection closed before the end of the answer's headers"));
   response_.status = static_cast<std::uint16_t>(status);
   return std::move(response_);
 }
@@ -149,9 +151,13 @@ void Transfer::take_header_line(std::string_view line) {
   if (line.starts_with("HTTP/")) {
     // A new status line: what came before belonged to an interim answer.
     response_.headers.clear();
+    head_complete_ = false;
     return;
   }
-  if (line.empty()) return;
+  if (line.empty()) {
+    head_complete_ = true;
+    return;
+  }
   if ((line.front() == ' ' || line.front() == '\t') && !response_.headers.empty()) {
     Header& folded = response_.headers.back();
     folded.value += ' ';

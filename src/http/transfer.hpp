@@ -81,6 +81,9 @@ class Transfer {
   curl_slist* header_list_ = nullptr;
   std::array<char, CURL_ERROR_SIZE> error_buffer_{};
   RawResponse response_;
+  // libcurl takes a connection that closes inside the header section for a complete answer without a body;
+  // only the blank line that ends the section shows that the whole head arrived.
+  bool head_complete_ = false;
   std::shared_ptr<const TraceHook> trace_hook_;
   std::optional<Masker> masker_;
 };
