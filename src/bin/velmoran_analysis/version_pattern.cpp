@@ -43,8 +43,6 @@ std::string_view description(re2::RE2::ErrorCode code) {
       return "invalid UTF-8";
     case re2::RE2::ErrorBadNamedCapture:
       return "invalid capture group name";
-    case re2::RE2::ErrorPatternTooLarge:
-      return "compiled regex exceeds size limit";
     default:
       return {};
   }
@@ -126,6 +124,12 @@ tl::expected<std::unique_ptr<re2::RE2>, Error> compile_version_pattern(std::stri
   options.set_log_errors(false);  // the error is reported once, by the caller
   auto compiled = std::make_unique<re2::RE2>(pattern, options);
   if (!compiled->ok()) {
+    // Over the memory budget the pattern is valid, only too big: there is no place in it to point at, and
+    // echoing a pattern of that size would bury the reason.
+    if (compiled->error_code() == re2::RE2::ErrorPatternTooLarge) {
+      return tl::unexpected(Error(error_kind::VersionRegexCompileError{
+          fmt::format("compiled regex exceeds size limit of {} bytes", options.max_mem())}));
+    }
     return tl::unexpected(Error(error_kind::VersionRegexCompileError{compiler_text(*compiled, pattern)}));
   }
   return compiled;
