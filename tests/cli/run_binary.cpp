@@ -1,6 +1,7 @@
 #include "run_binary.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -53,9 +54,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 // Only async-signal-safe calls: the test process may have threads.
 [[noreturn]] void exec_child(const char* program, char** argv, char** envp, const char* cwd, int in, int out,
-                             int err, int report) {
-  if ((cwd != nullptr && ::chdir(cwd) != 0) || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-      ::dup2(err, 2) < 0) {
+                             int err, int report, const std::optional<unsigned>& uid) {
+  // The folder is entered before the privileges are dropped, so it need not be open to the new user.
+  if ((cwd != nullptr && ::chdir(cwd) != 0) ||
+      (uid && (::setgroups(0, nullptr) != 0 || ::setgid(*uid) != 0 || ::setuid(*uid) != 0)) ||
+      ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
     const int code = errno;
     (void)::write(report, &code, sizeof code);
     ::_exit(127);
@@ -110,7 +113,7 @@ RunResult run_binary(const RunOptions& options) {
   if (pid == 0) {
     exec_child(program.c_str(), argv.data(), envp.data(), cwd.empty() ? nullptr : cwd.c_str(),
                options.stdin_text ? in.read_end() : null_in, out.write_end(), err.write_end(),
-               report.write_end());
+               report.write_end(), options.uid);
   }
   if (null_in >= 0) ::close(null_in);
   in.close_read();

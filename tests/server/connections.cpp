@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <string>
@@ -21,10 +22,9 @@ int port_of(int fd, bool peer) {
   return ntohs(address.sin_port);
 }
 
-}  // namespace
-
 // httplib hands its handlers no socket, so a connection is found by its ports among the open descriptors.
-void shutdown_connections(int local_port, std::optional<int> peer_port) {
+template <class Action>
+void for_each_connection(int local_port, std::optional<int> peer_port, Action action) {
   std::error_code error;
   std::filesystem::directory_iterator it("/proc/self/fd", error);
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -34,8 +34,27 @@ void shutdown_connections(int local_port, std::optional<int> peer_port) {
     if (port_of(fd, false) != local_port) continue;
     const int peer = port_of(fd, true);
     if (peer < 0 || (peer_port && peer != *peer_port)) continue;
-    ::shutdown(fd, SHUT_RDWR);
+    action(fd);
   }
+}
+
+}  // namespace
+
+void shutdown_connections(int local_port, std::optional<int> peer_port) {
+  for_each_connection(local_port, peer_port, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
+}
+
+void send_and_shutdown(int local_port, int peer_port, std::string_view bytes) {
+  for_each_connection(local_port, peer_port, [bytes](int fd) {
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    ::shutdown(fd, SHUT_RDWR);
+  });
 }
 
 }  // namespace velmoran::test

@@ -26,7 +26,7 @@ std::string bio_text(BIO* bio) {
 
 }  // namespace
 
-CertificatePair make_self_signed_certificate() {
+CertificatePair make_self_signed_certificate(const std::string& host_name) {
   const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
   const std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
   if (!key || !cert) throw std::runtime_error("cannot make a key or certificate");
@@ -39,14 +39,16 @@ CertificatePair make_self_signed_certificate() {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
   X509_set_pubkey(cert.get(), key.get());
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
-                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(host_name.c_str()), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert.get(), cert.get(), nullptr, nullptr, 0);
+  const std::string alt_names =
+      host_name == "localhost" ? std::string("DNS:localhost,IP:127.0.0.1") : "DNS:" + host_name;
   const std::pair<int, const char*> extensions[] = {{NID_basic_constraints, "critical,CA:TRUE"},
-                                                    {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"}};
+                                                    {NID_subject_alt_name, alt_names.c_str()}};
   for (const auto& [nid, value] : extensions) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
     if (extension == nullptr) throw std::runtime_error("cannot make a certificate extension");

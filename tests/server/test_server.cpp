@@ -158,6 +158,11 @@ struct TestServer::Impl {
     record(std::move(request));
     const Override& o = *override_answer;
     if (o.delay.count() > 0) std::this_thread::sleep_for(o.delay);
+    if (o.raw) {
+      send_and_shutdown(port, req.remote_port, *o.raw);
+      res.status = 500;  // never reaches the client: the socket is already shut
+      return;
+    }
     if (o.drop_connection) {
       shutdown_connections(port, req.remote_port);
       res.status = 500;  // never reaches the client: the socket is already shut

@@ -33,6 +33,9 @@ struct Override {
   bool drop_connection = false;
   std::chrono::milliseconds delay{0};
   std::optional<std::string> location{};  // for redirects
+  // Written to the socket as the whole answer, status line and headers included, before the connection is
+  // shut: for answers that break off or that no well-behaved server sends. Plain HTTP only.
+  std::optional<std::string> raw{};
 
   // Shorthands for the two common shapes.
   [[nodiscard]] static Override answer(int status, std::string body = {},
@@ -78,12 +81,14 @@ class TestServer {
   std::unique_ptr<Impl> impl_;
 };
 
-// A self-signed certificate for "localhost" and 127.0.0.1 with its key, both PEM; for HTTPS tests.
+// A self-signed certificate with its key, both PEM; for HTTPS tests.
 struct CertificatePair {
   std::string cert_pem;
   std::string key_pem;
 };
-// Returns a fresh pair; throws std::runtime_error if OpenSSL cannot make one.
-[[nodiscard]] CertificatePair make_self_signed_certificate();
+// Returns a fresh pair for "localhost" and 127.0.0.1, or, given another host name, for that name alone (a
+// certificate that a client connecting to 127.0.0.1 must refuse); throws std::runtime_error if OpenSSL
+// cannot make one.
+[[nodiscard]] CertificatePair make_self_signed_certificate(const std::string& host_name = "localhost");
 
 }  // namespace velmoran::test
