@@ -1,0 +1,93 @@
+#pragma once
+// The ground of the fault and bad-input tests: one project version with one finding whose analysis the
+// server holds, the tool run against it with any environment, user or arguments, and the texts that a
+// run over that data prints.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_binary.hpp"
+#include "store_fixture.hpp"
+
+namespace velmoran_test {
+
+inline constexpr const char* cve = "CVE-2021-44228";
+
+// The project version the tests select, with one component (of the given name) under one vulnerability.
+inline TestProject shop(std::string component = "log4j-core",
+                        std::optional<Decision> analysis = not_affected) {
+  return TestProject{.uuid = test_uuid(101),
+                     .version = "1.0",
+                     .vulnerabilities = {{test_uuid(201), cve,
+                                          std::vector<TestComponent>{
+                                              {test_uuid(301), std::move(component), std::move(analysis)}}}}};
+}
+
+class FaultTest : public StoreCommandTest {
+ public:
+  struct Run {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env{};  // added to, or replacing, the configuration variables
+    std::vector<std::string> unset{};          // configuration variables left out (before `env` is added)
+    std::optional<unsigned> uid{};
+  };
+
+  // Runs the tool against the server (started on first use with `shop()` unless a test started it) with
+  // console log records off, so that standard output holds only what the command prints.
+  RunResult run_tool(const Run& run) {
+    if (!server_) start({shop()});
+    RunOptions options;
+    options.args = run.args;
+    options.env = {{"velmoran_frontend_url", frontend_url},
+                   {"velmoran_api_url", server_->base_url()},
+                   {"velmoran_api_key", "fault-test-key"},
+                   {"ZARN_VELMORAN_UTILS_CONSOLE_LOG", "off"}};
+    for (const auto& name : run.unset) options.env.erase(name);
+    for (const auto& [name, value] : run.env) options.env[name] = value;
+    options.cwd = dir_.path();
+    options.uid = run.uid;
+    RunResult result = run_binary(options);
+    EXPECT_TRUE(result.failure.empty()) << result.failure;
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0) << "the tool crashed";
+    return result;
+  }
+
+  // The arguments of a save or apply run over the test's project version and store.
+  [[nodiscard]] std::vector<std::string> store_args(std::string_view command,
+                                                    std::vector<std::string> flags = {}) const {
+    std::vector<std::string> args{"--velmoran-project-name", "shop", std::string(command), "--analysis-store",
+                                  store().string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    return args;
+  }
+
+  // The text with every "STORE" replaced by the store folder's path.
+  [[nodiscard]] std::string with_store(std::string text) const {
+    for (auto at = text.find("STORE"); at != std::string::npos; at = text.find("STORE", at)) {
+      text.replace(at, 5, store().string());
+    }
+    return text;
+  }
+
+  // The names of the files in the store folder, sorted; empty when there is no folder.
+  [[nodiscard]] std::vector<std::string> store_files() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(store(), error), end; !error && it != end;
+         it.increment(error)) {
+      names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+}  // namespace velmoran_test
