@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -290,6 +291,9 @@ TEST_F(Faults, StorePathsThatHoldNoRecord) {
        [](const fs::path& at) { std::ofstream(at, std::ios::binary) << std::string("{\"\0\xff\xfe\x01", 6); },
        "", convert + "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3\n",
        "", convert + "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3\n"},
+      {"a named pipe without a writer", [](const fs::path& at) { ::mkfifo(at.c_str(), 0644); }, "",
+       convert + "EOF while parsing a value at line 1 column 0\n", "",
+       convert + "EOF while parsing a value at line 1 column 0\n"},
       {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "",
        "Error when reading analysis from file " + path + ": Is a directory (os error 21)\n", "",
        "Error when reading analysis from file " + path + ": Is a directory (os error 21)\n"},

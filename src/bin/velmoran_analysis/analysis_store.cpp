@@ -166,7 +166,9 @@ tl::expected<void, Error> create_store_file(const StorePath& path, std::string_v
 
 tl::expected<std::string, Error> read_store_file(const StorePath& path) {
   if (!path.has_file()) return tl::unexpected(open_error(path, EINVAL));
-  Fd fd(::open(path.path().c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a named pipe in the store would hold the open until some process writes to it;
+  // regular files read the same either way.
+  Fd fd(::open(path.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return tl::unexpected(open_error(path, errno));
 
   std::string content;
