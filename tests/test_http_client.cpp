@@ -1,7 +1,4 @@
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +24,7 @@
 #include "http/client.hpp"
 #include "http/log.hpp"
 #include "http/mask.hpp"
+#include "server/test_server.hpp"
 
 namespace {
 
@@ -435,36 +433,14 @@ struct Certificate {
 
 // A self-signed certificate for 127.0.0.1 and localhost, written into the folder.
 Certificate make_certificate(const std::filesystem::path& folder) {
-  const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  const std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
-  X509_set_version(cert.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
-  X509_set_pubkey(cert.get(), key.get());
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
-                             -1, -1, 0);
-  X509_set_issuer_name(cert.get(), name);
-  X509V3_CTX context;
-  X509V3_set_ctx_nodb(&context);
-  X509V3_set_ctx(&context, cert.get(), cert.get(), nullptr, nullptr, 0);
-  const std::pair<int, const char*> extensions[] = {{NID_basic_constraints, "critical,CA:TRUE"},
-                                                    {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"}};
-  for (const auto& [nid, value] : extensions) {
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    X509_add_ext(cert.get(), extension, -1);
-    X509_EXTENSION_free(extension);
-  }
-  X509_sign(cert.get(), key.get(), EVP_sha256());
-
+  const velmoran::test::CertificatePair pair = velmoran::test::make_self_signed_certificate();
   Certificate files{(folder / "cert.pem").string(), (folder / "key.pem").string()};
-  FILE* out = std::fopen(files.cert_path.c_str(), "w");
-  PEM_write_X509(out, cert.get());
-  std::fclose(out);
-  out = std::fopen(files.key_path.c_str(), "w");
-  PEM_write_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(out);
+  for (const auto& [path, pem] :
+       {std::pair{&files.cert_path, &pair.cert_pem}, {&files.key_path, &pair.key_pem}}) {
+    FILE* out = std::fopen(path->c_str(), "w");
+    std::fwrite(pem->data(), 1, pem->size(), out);
+    std::fclose(out);
+  }
   return files;
 }
 
