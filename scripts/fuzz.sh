@@ -28,13 +28,11 @@ if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$out/corpus/$target" "$out/findings/$target"
-  dict=()
-  case "$target" in
-    dotenv | log_filter) ;;
-    *) dict=(-dict=tests/fuzz/records.dict) ;;
-  esac
-  "$out/fuzz_$target" "$out/corpus/$target" "tests/fuzz/corpus/$target" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+  dict=tests/fuzz/records.dict
+  [ ! -f "tests/fuzz/$target.dict" ] || dict="tests/fuzz/$target.dict"
+  # No input of a few KiB should need one allocation of 64 MiB: a larger one is a finding.
+  "$out/fuzz_$target" "$out/corpus/$target" "tests/fuzz/corpus/$target" -dict="$dict" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$target/" >"$out/$target.log" 2>&1 &
   pids+=($!)
 done

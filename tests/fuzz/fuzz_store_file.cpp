@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One folder for the whole run, removed when the process ends normally.
+// A fresh folder for each input, removed with what is in it once the input is done; libFuzzer ends its
+// process without running static destructors, so a folder kept for the whole run would be left behind.
 struct Folder {
   fs::path path;
   Folder() {
@@ -27,23 +28,21 @@ struct Folder {
     velmoran_fuzz::check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
     path = pattern;
   }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   ~Folder() {
     std::error_code ignored;
     fs::remove_all(path, ignored);
   }
 };
 
-const fs::path& folder() {
-  static const Folder made;
-  return made.path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_analysis::AnalysisEssentials;
   using velmoran_fuzz::check;
-  const auto input = velmoran_analysis::store_path(folder(), "log4j-core", "CVE-2021-44228");
+  const Folder folder;
+  const auto input = velmoran_analysis::store_path(folder.path, "log4j-core", "CVE-2021-44228");
   {
     std::ofstream out(input.path(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -63,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto expected = 9 + (record->analysis_details ? 2 : 0) + (record->is_suppressed ? 2 : 0);
   check(lines == expected, "the debug form has one line per member whatever the texts hold");
 
-  const auto output = velmoran_analysis::store_path(folder(), "written", "again");
-  std::error_code ignored;
-  fs::remove(output.path(), ignored);
+  const auto output = velmoran_analysis::store_path(folder.path, "written", "again");
   const auto written = record->write_to_file(output);
   check(written.has_value(), "a record that was read can be written");
   const auto again = AnalysisEssentials::read_from_file(output);
