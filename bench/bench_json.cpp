@@ -37,6 +37,23 @@ void read_records(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The same reading with the records' release outside the timing: what a caller that keeps them pays.
+void read_records_kept(benchmark::State& state) {
+  const std::string& text = answer();
+  for (auto _ : state) {
+    auto projects = json::from_str<std::vector<bench::Project>>(text);
+    if (!projects) {
+      state.SkipWithError(projects.error().display().c_str());
+      return;
+    }
+    state.PauseTiming();
+    projects->clear();
+    projects->shrink_to_fit();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void write_records(benchmark::State& state) {
   const auto projects = json::from_str<std::vector<bench::Project>>(answer());
   if (!projects) {
@@ -177,6 +194,7 @@ void simdjson_on_demand(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(read_records)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(read_records_kept)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(write_records)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(rapidjson_sax)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(simdjson_on_demand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

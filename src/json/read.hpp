@@ -16,6 +16,7 @@
 // The read_record pair is what keeps nested records from being compiled again in every record that
 // holds them; from_str is the entry point for whole answers.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -157,6 +158,19 @@ bool read_record_array(Reader& reader, T& out, std::index_sequence<I...>) {
   return (read_record_element<T, I>(reader, out) && ...);
 }
 
+// A long answer that is one list would otherwise move every element again at each doubling, and hold
+// the old and new buffers at once. The guess assumes the rest is like the first element, and stays
+// within the size of the rest of the text so that an unusually small first element cannot make it
+// reserve far more than the answer could fill.
+template <class V>
+void reserve_like_first(V& out, std::size_t first_bytes, std::size_t rest_bytes) {
+  constexpr std::size_t element_size = sizeof(typename V::value_type);
+  if (first_bytes == 0 || rest_bytes < 2 * first_bytes) return;
+  std::size_t guess = 1 + rest_bytes / (first_bytes + 1);  // +1: the comma
+  guess = std::min(guess, 1 + rest_bytes / element_size);
+  out.reserve(guess + guess / 32);
+}
+
 template <class V>
 bool read_list(Reader& reader, V& out) {
   const int c = reader.peek_token();
@@ -165,14 +179,17 @@ bool read_list(Reader& reader, V& out) {
     return reader.invalid_type("a sequence");
   }
   if (!reader.enter()) return false;
+  const bool whole_answer = reader.at_outermost_level();
   bool ok = true;
   for (bool first = true;; first = false) {
     const int e = reader.next_element(first);
     if (e == ']') break;
+    const std::size_t start = reader.offset();
     if (e == Reader::failed || !read_value(reader, out.emplace_back())) {
       ok = false;
       break;
     }
+    if (first && whole_answer) reserve_like_first(out, reader.offset() - start, reader.remaining());
   }
   reader.leave();
   return ok && reader.end_array();

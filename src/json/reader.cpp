@@ -320,7 +320,7 @@ bool Reader::parse_number(ParsedNumber& out) {
   return true;
 }
 
-bool Reader::parse_colon() {
+bool Reader::parse_colon_slow() {
   const int c = peek_token();
   if (c == ':') {
     ++pos_;
@@ -533,7 +533,7 @@ void Reader::settle_after_array_failure() noexcept {
   }
 }
 
-int Reader::next_element(bool first) {
+int Reader::next_element_slow(bool first) {
   int c = peek_token();
   if (c == ']') return ']';
   if (c == ',' && !first) {
@@ -557,7 +557,7 @@ int Reader::next_element(bool first) {
   return c;
 }
 
-int Reader::next_key(bool first) {
+int Reader::next_key_slow(bool first) {
   int c = peek_token();
   if (c == '}') return '}';
   if (c == ',' && !first) {
@@ -594,7 +594,7 @@ bool Reader::end_array() {
   return fail_peek(c == -1 ? messages::eof_list : messages::trailing_characters);
 }
 
-bool Reader::end_object() {
+bool Reader::end_object_slow() {
   const int c = peek_token();
   if (c == '}') {
     ++pos_;

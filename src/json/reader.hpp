@@ -68,7 +68,13 @@ class Reader {
   // A number at the current '-' or digit.
   [[nodiscard]] bool parse_number(ParsedNumber& out);
   // A colon between key and value.
-  [[nodiscard]] bool parse_colon();
+  [[nodiscard]] bool parse_colon() {
+    if (pos_ != end_ && *pos_ == ':') [[likely]] {
+      ++pos_;
+      return true;
+    }
+    return parse_colon_slow();
+  }
   // One value of any shape, checked and dropped; iterative, so depth is not limited.
   [[nodiscard]] bool skip_value();
   // "invalid type: <what is here>, expected <expected>", after reading the value that is here;
@@ -86,15 +92,45 @@ class Reader {
   static constexpr int failed = -2;
   // The separator before the next element of an array or member of an object: the first byte of the
   // element (a quotation mark for a key), not consumed; ']' or '}' at the end; `failed`.
-  [[nodiscard]] int next_element(bool first);
-  [[nodiscard]] int next_key(bool first);
+  [[nodiscard]] int next_element(bool first) {
+    // Compact text: the separator and the element's first byte are adjacent.
+    if (!first && end_ - pos_ >= 2 && *pos_ == ',' && !is_space(pos_[1]) && pos_[1] != ']') [[likely]] {
+      ++pos_;
+      return static_cast<unsigned char>(*pos_);
+    }
+    return next_element_slow(first);
+  }
+  [[nodiscard]] int next_key(bool first) {
+    if (end_ - pos_ >= 2 && pos_[first ? 0 : 1] == '"' && (first || *pos_ == ',')) [[likely]] {
+      if (!first) ++pos_;
+      return '"';
+    }
+    return next_key_slow(first);
+  }
   // The closing bracket after the members that a record or list expects.
   [[nodiscard]] bool end_array();
-  [[nodiscard]] bool end_object();
+  [[nodiscard]] bool end_object() {
+    if (pos_ != end_ && *pos_ == '}') [[likely]] {
+      ++pos_;
+      return true;
+    }
+    return end_object_slow();
+  }
+
+  // Bytes before the reader's position and after it; a list at the outermost level guesses its length
+  // from these.
+  [[nodiscard]] std::size_t offset() const noexcept { return static_cast<std::size_t>(pos_ - begin_); }
+  [[nodiscard]] std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - pos_); }
+  // Whether the innermost open bracket is the outermost one of the text.
+  [[nodiscard]] bool at_outermost_level() const noexcept { return remaining_depth_ == max_depth; }
 
  private:
   static bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
   bool fail_at(const char* at, std::string_view message);
+  bool parse_colon_slow();
+  int next_element_slow(bool first);
+  int next_key_slow(bool first);
+  bool end_object_slow();
   bool parse_escape();
   bool parse_unicode_escape();
   bool decode_hex(std::uint16_t& out);
