@@ -224,6 +224,12 @@ bool Reader::parse_number(ParsedNumber& out) {
   } else if (first >= '1' && first <= '9') {
     nonzero = true;
     significand = static_cast<std::uint64_t>(first - '0');
+    // Nineteen digits always fit; only longer integers need the overflow checks below.
+    const char* const unchecked_end = pos_ + std::min<std::ptrdiff_t>(end_ - pos_, 18);
+    while (pos_ != unchecked_end && is_digit(*pos_)) {
+      significand = significand * 10 + static_cast<std::uint64_t>(*pos_ - '0');
+      ++pos_;
+    }
     while (pos_ != end_ && is_digit(*pos_)) {
       const auto digit = static_cast<std::uint64_t>(*pos_ - '0');
       std::uint64_t next = 0;

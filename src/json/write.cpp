@@ -59,13 +59,17 @@ void write_integer(std::string& out, std::int64_t value) {
 }
 
 void write_uuid(std::string& out, const text::Uuid& value) {
-  out += '"';
+  // Built whole and appended once: one capacity check instead of one per character.
+  char text[38];
+  char* p = text;
+  *p++ = '"';
   for (std::size_t i = 0; i < value.bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += hex_digits[value.bytes[i] >> 4];
-    out += hex_digits[value.bytes[i] & 0xF];
+    if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
+    *p++ = hex_digits[value.bytes[i] >> 4];
+    *p++ = hex_digits[value.bytes[i] & 0xF];
   }
-  out += '"';
+  *p++ = '"';
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 void write_newline_indent(std::string& out, int depth) {
