@@ -1,8 +1,10 @@
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -79,7 +81,11 @@ TEST(HttpUrl, TextAndOriginAgreeWithLibcurl) {
       "http://example.com/a|b",
       "http://example.com/a\\b",
   };
-  for (const std::string url : urls) {
+  std::vector<std::string> all(std::begin(urls), std::end(urls));
+  all.push_back("http://" + std::string(300, 'h') + ".example/long-host");
+  all.push_back("http://a..b/empty-label");
+  all.push_back("http://example.com/" + std::string(9000, 'p'));
+  for (const std::string& url : all) {
     SCOPED_TRACE(url);
     const auto expected = curl_view(url);
     ASSERT_TRUE(expected.has_value());

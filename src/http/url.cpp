@@ -11,6 +11,8 @@ namespace http {
 namespace {
 
 constexpr const char* scheme_refused = "URL scheme is not allowed";
+// Far below libcurl's own limit on URL length, so that the quick path never accepts what libcurl refuses.
+constexpr std::size_t max_plain_length = 8000;
 
 // A part of the URL, or nothing when it is absent.
 std::optional<std::string> get_part(CURLU* handle, CURLUPart part, unsigned int flags = 0) {
@@ -76,7 +78,7 @@ bool is_plain_host(std::string_view host) {
   }
 }
 
-// The origin of a URL that libcurl has accepted and would write back byte for byte unchanged: lower-case
+// The origin of a URL that libcurl accepts and would write back byte for byte unchanged: lower-case
 // http(s) scheme, a plain host, a port other than the default, a path without dot segments and no user,
 // fragment or empty query. Writing a URL back costs libcurl more than the rest of a request's set-up, so
 // the URLs this client itself builds skip it; anything else is left to libcurl.
@@ -130,23 +132,28 @@ std::optional<Origin> plain_origin(std::string_view text) {
 }  // namespace
 
 tl::expected<Url, UrlError> Url::parse(std::string_view text) {
+  if (text.size() <= max_plain_length) {
+    if (auto origin = plain_origin(text)) {
+      // libcurl accepts every such URL as it is; its handle is only needed to resolve a redirect.
+      Url url;
+      url.origin_ = std::move(*origin);
+      url.text_ = std::string(text);
+      url.redacted_ = url.text_;
+      return url;
+    }
+  }
   Handle handle(curl_url());
   if (!handle) return malformed("out of memory");
   if (auto set = set_url(handle.get(), text); !set) return tl::unexpected(std::move(set.error()));
-  if (auto origin = plain_origin(text)) {
-    Url url;
-    url.origin_ = std::move(*origin);
-    url.text_ = std::string(text);
-    url.redacted_ = url.text_;
-    url.handle_ = std::move(handle);
-    return url;
-  }
   return from_handle(std::move(handle));
 }
 
 tl::expected<Url, UrlError> Url::join(std::string_view reference) const {
-  Handle handle(curl_url_dup(handle_.get()));
+  Handle handle(handle_ ? curl_url_dup(handle_.get()) : curl_url());
   if (!handle) return malformed("out of memory");
+  if (!handle_) {
+    if (auto set = set_url(handle.get(), text_); !set) return tl::unexpected(std::move(set.error()));
+  }
   if (auto set = set_url(handle.get(), reference); !set) return tl::unexpected(std::move(set.error()));
   return from_handle(std::move(handle));
 }
