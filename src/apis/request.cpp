@@ -37,11 +37,17 @@ std::string with_query(std::string url, std::string_view query) {
 
 void form_encode(std::string& out, std::string_view value) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (passes_unchanged(c)) {
-      out += ch;
-    } else if (c == ' ') {
+  while (!value.empty()) {
+    // Identifiers pass whole: append the unchanged run at once rather than byte by byte.
+    const auto run = std::ranges::find_if_not(
+        value, [](char ch) { return passes_unchanged(static_cast<unsigned char>(ch)); });
+    const auto length = static_cast<std::size_t>(run - value.begin());
+    out.append(value.substr(0, length));
+    value.remove_prefix(length);
+    if (value.empty()) break;
+    const auto c = static_cast<unsigned char>(value.front());
+    value.remove_prefix(1);
+    if (c == ' ') {
       out += '+';
     } else {
       out += '%';
