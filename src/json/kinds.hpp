@@ -51,6 +51,20 @@ inline constexpr auto field_required =
     std::apply([](const auto&... field) { return std::array<bool, sizeof...(field)>{field.required...}; },
                fields<T>.fields);
 
+// Keys that read the same raw and decoded: printable ASCII other than the quotation mark and backslash.
+template <class T>
+inline constexpr auto field_plain = std::apply(
+    [](const auto&... field) {
+      constexpr auto plain = [](std::string_view key) {
+        for (const char c : key) {
+          if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+        }
+        return true;
+      };
+      return std::array<bool, sizeof...(field)>{plain(field.key)...};
+    },
+    fields<T>.fields);
+
 template <class>
 inline constexpr bool always_false = false;
 

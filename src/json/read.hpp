@@ -127,9 +127,14 @@ bool read_record_object(Reader& reader, T& out) {
     const int c = reader.next_key(first);
     if (c == '}') break;
     if (c == Reader::failed) return false;
-    std::string_view key;
-    if (!reader.parse_string(key)) return false;
-    const std::size_t index = find_field<T>(key, hint);
+    // Keys mostly come in declaration order and plainly written: the expected one is tried first,
+    // without decoding.
+    std::size_t index = hint;
+    if (hint >= n || !field_plain<T>[hint] || !reader.match_plain_string(field_keys<T>[hint])) {
+      std::string_view key;
+      if (!reader.parse_string(key)) return false;
+      index = find_field<T>(key, hint);
+    }
     if (index == n) {
       if (!reader.parse_colon() || !reader.skip_value()) return false;
       continue;

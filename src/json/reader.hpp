@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,18 @@ class Reader {
   // the next string is read.
   [[nodiscard]] bool parse_string(std::string_view& out);
   [[nodiscard]] bool parse_string(std::string& out);
+  // Whether the string at the current quotation mark is exactly `key`, written without escapes; if so
+  // it is consumed. `key` must be printable ASCII without quotation mark or backslash, so that the raw
+  // match is the decoded match. Never fails.
+  [[nodiscard]] bool match_plain_string(std::string_view key) noexcept {
+    const std::size_t n = key.size();
+    if (static_cast<std::size_t>(end_ - pos_) < n + 2 || pos_[n + 1] != '"' ||
+        std::memcmp(pos_ + 1, key.data(), n) != 0) {
+      return false;
+    }
+    pos_ += n + 2;
+    return true;
+  }
   // A number at the current '-' or digit.
   [[nodiscard]] bool parse_number(ParsedNumber& out);
   // A colon between key and value.
