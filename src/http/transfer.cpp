@@ -98,9 +98,13 @@ tl::expected<void, TransportError> Transfer::configure_headers(CURL* easy) {
     lines.push_back(trim(header.value).empty() ? header.name + ";" : header.name + ": " + header.value);
   }
   if (!has_header(hop_.headers, "accept")) lines.emplace_back("Accept: */*");
-  if (!has_header(hop_.headers, "expect")) lines.emplace_back("Expect:");
-  // Without this libcurl labels every body as a form.
-  if (sends_body(hop_) && !has_header(hop_.headers, "content-type")) lines.emplace_back("Content-Type:");
+  // libcurl only ever adds these to a request with a body; every line here is scanned for each header
+  // libcurl considers adding, so requests without one do not carry them.
+  if (sends_body(hop_)) {
+    if (!has_header(hop_.headers, "expect")) lines.emplace_back("Expect:");
+    // Without this libcurl labels every body as a form.
+    if (!has_header(hop_.headers, "content-type")) lines.emplace_back("Content-Type:");
+  }
   for (const std::string& line : lines) {
     curl_slist* appended = curl_slist_append(header_list_, line.c_str());
     if (appended == nullptr) return tl::unexpected(error("out of memory"));
