@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/reader.h>
 #include <simdjson.h>
 
 #include "json/read.hpp"
 #include "models/vulnerability.hpp"
+#include "reference_readers.hpp"
 #include "vulnerability_data.hpp"
 
 namespace {
@@ -28,122 +28,12 @@ const std::string& answer() {
   return text;
 }
 
-// Touches every value so that no reader can skip work the record reader does.
-struct TouchAll : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TouchAll> {
-  std::uint64_t sum = 0;
-  bool Null() { return ++sum, true; }
-  bool Bool(bool b) { return sum += b, true; }
-  bool Int(int i) { return sum += static_cast<std::uint64_t>(i), true; }
-  bool Uint(unsigned u) { return sum += u, true; }
-  bool Int64(std::int64_t i) { return sum += static_cast<std::uint64_t>(i), true; }
-  bool Uint64(std::uint64_t u) { return sum += u, true; }
-  bool Double(double d) { return sum += static_cast<std::uint64_t>(d), true; }
-  bool String(const char* s, rapidjson::SizeType length, bool) {
-    return sum += length + static_cast<unsigned char>(length ? s[0] : 0), true;
-  }
-  bool Key(const char* s, rapidjson::SizeType length, bool) {
-    return sum += length + static_cast<unsigned char>(s[0]), true;
-  }
-  bool StartObject() { return true; }
-  bool EndObject(rapidjson::SizeType n) { return sum += n, true; }
-  bool StartArray() { return true; }
-  bool EndArray(rapidjson::SizeType n) { return sum += n, true; }
-};
-
-simdjson::error_code walk(simdjson::ondemand::value value, std::uint64_t& sum);
-
-simdjson::error_code walk_object(simdjson::ondemand::object object, std::uint64_t& sum) {
-  for (auto field : object) {
-    std::string_view key;
-    if (auto error = field.unescaped_key().get(key)) return error;
-    sum += key.size();
-    simdjson::ondemand::value value;
-    if (auto error = field.value().get(value)) return error;
-    if (auto error = walk(value, sum)) return error;
-  }
-  return simdjson::SUCCESS;
-}
-
-simdjson::error_code walk(simdjson::ondemand::value value, std::uint64_t& sum) {
-  simdjson::ondemand::json_type type;
-  if (auto error = value.type().get(type)) return error;
-  switch (type) {
-    case simdjson::ondemand::json_type::object: {
-      simdjson::ondemand::object object;
-      if (auto error = value.get_object().get(object)) return error;
-      return walk_object(object, sum);
-    }
-    case simdjson::ondemand::json_type::array: {
-      simdjson::ondemand::array array;
-      if (auto error = value.get_array().get(array)) return error;
-      for (auto element : array) {
-        simdjson::ondemand::value inner;
-        if (auto error = element.get(inner)) return error;
-        if (auto error = walk(inner, sum)) return error;
-      }
-      return simdjson::SUCCESS;
-    }
-    case simdjson::ondemand::json_type::string: {
-      std::string_view text;
-      if (auto error = value.get_string().get(text)) return error;
-      sum += text.size();
-      return simdjson::SUCCESS;
-    }
-    case simdjson::ondemand::json_type::number: {
-      simdjson::ondemand::number number;
-      if (auto error = value.get_number().get(number)) return error;
-      sum += static_cast<std::uint64_t>(number.as_double());
-      return simdjson::SUCCESS;
-    }
-    case simdjson::ondemand::json_type::boolean: {
-      bool b = false;
-      if (auto error = value.get_bool().get(b)) return error;
-      sum += b;
-      return simdjson::SUCCESS;
-    }
-    case simdjson::ondemand::json_type::null: {
-      ++sum;
-      return value.is_null().error();
-    }
-  }
-  return simdjson::SUCCESS;
-}
-
 // Each reader returns an empty text on success, else what went wrong.
 std::string read_records(std::string_view text) {
   auto records = json::from_str<std::vector<models::Vulnerability>>(text);
   if (!records) return records.error().display();
   benchmark::DoNotOptimize(records->data());
   return records->empty() ? "no records" : "";
-}
-
-std::string read_rapidjson(const std::string& text) {
-  rapidjson::Reader reader;
-  rapidjson::StringStream stream(text.c_str());
-  TouchAll handler;
-  constexpr unsigned flags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
-  if (!reader.Parse<flags>(stream, handler)) return "RapidJSON failed";
-  benchmark::DoNotOptimize(handler.sum);
-  return "";
-}
-
-std::string read_simdjson(const simdjson::padded_string& text) {
-  simdjson::ondemand::parser parser;  // fresh per parse, as a client reading one answer would
-  simdjson::ondemand::document document;
-  simdjson::ondemand::array array;
-  std::uint64_t sum = 0;
-  auto error = parser.iterate(text).get(document);
-  if (!error) error = document.get_array().get(array);
-  if (!error) {
-    for (auto element : array) {
-      simdjson::ondemand::object object;
-      if ((error = element.get_object().get(object))) break;
-      if ((error = walk_object(object, sum))) break;
-    }
-  }
-  if (error) return simdjson::error_message(error);
-  benchmark::DoNotOptimize(sum);
-  return "";
 }
 
 template <class Read>
@@ -176,11 +66,11 @@ void vulnerability_records_kept(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
 }
 void vulnerability_rapidjson_sax(benchmark::State& state) {
-  run(state, [] { return read_rapidjson(answer()); });
+  run(state, [] { return bench::read_rapidjson(answer()); });
 }
 void vulnerability_simdjson_on_demand(benchmark::State& state) {
   const simdjson::padded_string text(answer());
-  run(state, [&] { return read_simdjson(text); });
+  run(state, [&] { return bench::read_simdjson(text); });
 }
 
 // Returns the named value of /proc/self/status in kB, or -1.
@@ -206,9 +96,9 @@ int peak_memory(std::string_view reader) {
   if (reader == "records") {
     failure = read_records(text);
   } else if (reader == "rapidjson") {
-    failure = read_rapidjson(text);
+    failure = bench::read_rapidjson(text);
   } else if (reader == "simdjson") {
-    failure = read_simdjson(*padded);
+    failure = bench::read_simdjson(*padded);
   } else {
     std::fprintf(stderr, "unknown reader %.*s (records, rapidjson, simdjson)\n",
                  static_cast<int>(reader.size()), reader.data());

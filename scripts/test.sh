@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh -DVELMORAN_WERROR=ON
+bash scripts/build.sh -DVELMORAN_WERROR=ON -DVELMORAN_BENCH=ON  # benchmarks are built (not run) so they keep compiling
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 # The same suite again under the address and undefined-behaviour sanitizers; it includes the replay of
 # every fuzz corpus, so the inputs the fuzzers found keep running without clang.
