@@ -53,11 +53,29 @@ class FaultTest : public StoreCommandTest {
     for (const auto& [name, value] : run.env) options.env[name] = value;
     options.cwd = dir_.path();
     options.uid = run.uid;
+    if (run.uid) options.program = tool_for_other_users();
     RunResult result = run_binary(options);
     EXPECT_TRUE(result.failure.empty()) << result.failure;
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, 0) << "the tool crashed";
     return result;
+  }
+
+  // A copy of the tool that another user can start: the build tree may lie in a folder only its owner
+  // can enter (a clone under a private temporary folder, say).
+  std::filesystem::path tool_for_other_users() {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_.path() / "bin";
+    const fs::path copy = folder / "velmoran_analysis";
+    if (!fs::exists(copy)) {
+      fs::create_directories(folder);
+      fs::copy_file(tool_binary(), copy);
+      const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+      fs::permissions(folder, readable);
+      fs::permissions(copy, readable);
+    }
+    return copy;
   }
 
   // The arguments of a save or apply run over the test's project version and store.
