@@ -16,6 +16,7 @@
 #include "json/write.hpp"
 #include "models/project.hpp"
 #include "reference_readers.hpp"
+#include "velmoran_analysis/allocator.hpp"
 
 namespace {
 
@@ -99,4 +100,12 @@ BENCHMARK(write_records)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 BENCHMARK(rapidjson_sax)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(simdjson_on_demand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+// The records are read in a process set up as the tool's own.
+int main(int argc, char** argv) {
+  velmoran_analysis::configure_allocator();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -30,6 +30,7 @@
 #include "apis/analysis_api.hpp"
 #include "apis/configuration.hpp"
 #include "server/test_server.hpp"
+#include "velmoran_analysis/allocator.hpp"
 #include "vulnerability_data.hpp"
 
 namespace bench {
@@ -185,6 +186,7 @@ std::optional<Options> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmoran_analysis::configure_allocator();
   const auto options = parse(argc, argv);
   if (!options) {
     std::fputs(

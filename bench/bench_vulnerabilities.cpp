@@ -17,6 +17,7 @@
 #include "json/read.hpp"
 #include "models/vulnerability.hpp"
 #include "reference_readers.hpp"
+#include "velmoran_analysis/allocator.hpp"
 #include "vulnerability_data.hpp"
 
 namespace {
@@ -134,7 +135,9 @@ BENCHMARK(vulnerability_simdjson_on_demand)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The records are read in a process set up as the tool's own.
 int main(int argc, char** argv) {
+  velmoran_analysis::configure_allocator();
   if (argc == 3 && std::string_view(argv[1]) == "--peak-memory") return peak_memory(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +178,62 @@ void reserve_like_first(V& out, std::size_t first_bytes, std::size_t rest_bytes)
   out.reserve(guess + guess / 32);
 }
 
+// Lists inside records are mostly short, and growing them by doubling would leave a third of their
+// storage unused and the smaller buffers behind as holes. Their elements are gathered in a list kept
+// per element type and nesting level, and moved once into storage of exactly their number.
+template <class V>
+class ScratchLists {
+ public:
+  class Lease {
+   public:
+    explicit Lease(ScratchLists& owner) : owner_(owner), list_(owner.take()) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() { owner_.give_back(); }
+    V& list() noexcept { return list_; }
+
+   private:
+    ScratchLists& owner_;
+    V& list_;
+  };
+
+  static ScratchLists& of_this_thread() {
+    thread_local ScratchLists lists;
+    return lists;
+  }
+
+ private:
+  // A list far longer than usual is not kept: its storage would stay with the thread.
+  static constexpr std::size_t kept_capacity = 256;
+
+  V& take() {
+    if (used_ == lists_.size()) lists_.emplace_back();
+    return lists_[used_++];
+  }
+  void give_back() noexcept {
+    V& list = lists_[--used_];
+    if (list.capacity() > kept_capacity) {
+      V().swap(list);
+    } else {
+      list.clear();
+    }
+  }
+
+  std::deque<V> lists_;  // a deque: leased lists stay in place while deeper levels add theirs
+  std::size_t used_ = 0;
+};
+
+template <class V>
+bool read_elements(Reader& reader, V& out, bool whole_answer) {
+  for (bool first = true;; first = false) {
+    const int e = reader.next_element(first);
+    if (e == ']') return true;
+    const std::size_t start = reader.offset();
+    if (e == Reader::failed || !read_value(reader, out.emplace_back())) return false;
+    if (first && whole_answer) reserve_like_first(out, reader.offset() - start, reader.remaining());
+  }
+}
+
 template <class V>
 bool read_list(Reader& reader, V& out) {
   const int c = reader.peek_token();
@@ -184,17 +242,16 @@ bool read_list(Reader& reader, V& out) {
     return reader.invalid_type("a sequence");
   }
   if (!reader.enter()) return false;
-  const bool whole_answer = reader.at_outermost_level();
-  bool ok = true;
-  for (bool first = true;; first = false) {
-    const int e = reader.next_element(first);
-    if (e == ']') break;
-    const std::size_t start = reader.offset();
-    if (e == Reader::failed || !read_value(reader, out.emplace_back())) {
-      ok = false;
-      break;
-    }
-    if (first && whole_answer) reserve_like_first(out, reader.offset() - start, reader.remaining());
+  bool ok = false;
+  if (reader.at_outermost_level()) {
+    ok = read_elements(reader, out, true);
+  } else {
+    typename ScratchLists<V>::Lease lease(ScratchLists<V>::of_this_thread());
+    V& gathered = lease.list();
+    ok = read_elements(reader, gathered, false);
+    out.clear();
+    out.reserve(gathered.size());
+    std::move(gathered.begin(), gathered.end(), std::back_inserter(out));
   }
   reader.leave();
   return ok && reader.end_array();

@@ -20,6 +20,7 @@
 #include "apis/apis.hpp"
 #include "http/log.hpp"
 #include "text/utf8.hpp"
+#include "velmoran_analysis/allocator.hpp"
 #include "velmoran_analysis/crash_logger.hpp"
 #include "velmoran_analysis/error.hpp"
 #include "velmoran_analysis/log_filter.hpp"
@@ -130,6 +131,7 @@ asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmoran_analysis::configure_allocator();
   std::optional<asio::io_context> runtime;
   try {
     runtime.emplace();
