@@ -267,6 +267,21 @@ TEST(JsonRead, NestingStopsAfter127Levels) {
   EXPECT_EQ(outcome<jt::Tree>(nested_objects(10000)).substr(0, 24), "recursion limit exceeded");
 }
 
+// Lists of one kind inside each other, with siblings on every level, keep every element where it was
+// read, also after a read that failed deep inside such lists.
+TEST(JsonRead, ListsOfOneKindInsideEachOtherKeepTheirElements) {
+  const std::string text =
+      R"({"list":[{"list":[{},{"list":[{},{},{}]}]},{"child":{"list":[{"list":[]},{}]}},{"list":[{}]}]})";
+  const std::string broken = R"({"list":[{"list":[{},{"list":[{},{"list":7}]}]}]})";
+  EXPECT_EQ(outcome<jt::Tree>(broken),
+            "invalid type: integer `7`, expected a sequence at line 1 column 42");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(outcome<jt::Tree>(text), "ok " + text);
+    EXPECT_EQ(outcome<std::vector<jt::Tree>>("[" + text + "," + text + "]"),
+              "ok [" + text + "," + text + "]");
+  }
+}
+
 TEST(JsonRead, IgnoredValuesHaveNoDepthLimit) {
   const std::string deep = std::string(10000, '[') + std::string(10000, ']');
   const std::string text = R"({"name":"a","x":)" + deep + R"(,"count":1,"y":{"z":)" + deep + "}}";

@@ -88,22 +88,8 @@ constexpr auto make_field_readers(std::index_sequence<I...>) {
 template <class T>
 inline constexpr auto field_readers = make_field_readers<T>(std::make_index_sequence<field_count<T>>{});
 
-// Byte equality without a library call: keys are short and compared often.
 inline bool same_key(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      if (std::memcmp(p + i, q + i, 8) != 0) return false;
-    }
-    return std::memcmp(p + n - 8, q + n - 8, 8) == 0;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
+  return a.size() == b.size() && same_bytes(a.data(), b.data(), a.size());
 }
 
 // Keys mostly arrive in declaration order, so the search starts after the last key found.

@@ -17,6 +17,20 @@
 
 namespace json {
 
+// Byte equality without a library call: keys are short and compared often.
+inline bool same_bytes(const char* p, const char* q, std::size_t n) noexcept {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      if (std::memcmp(p + i, q + i, 8) != 0) return false;
+    }
+    return std::memcmp(p + n - 8, q + n - 8, 8) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 // A number as it was read: an integer without fraction or exponent stays an integer when it fits
 // (negative ones as Signed, -0 excepted), everything else is a float.
 struct ParsedNumber {
@@ -72,7 +86,7 @@ class Reader {
   [[nodiscard]] bool match_plain_string(std::string_view key) noexcept {
     const std::size_t n = key.size();
     if (static_cast<std::size_t>(end_ - pos_) < n + 2 || pos_[n + 1] != '"' ||
-        std::memcmp(pos_ + 1, key.data(), n) != 0) {
+        !same_bytes(pos_ + 1, key.data(), n)) {
       return false;
     }
     pos_ += n + 2;
