@@ -1,6 +1,9 @@
 #include "json/write.hpp"
 
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
 
 #include "json/string_scan.hpp"
 
@@ -70,6 +73,15 @@ void write_uuid(std::string& out, const text::Uuid& value) {
   }
   *p++ = '"';
   out.append(text, static_cast<std::size_t>(p - text));
+}
+
+void prefer_huge_pages(std::string& out) noexcept {
+  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+  const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
+  const std::uintptr_t last = (begin + out.capacity()) & ~(huge_page - 1);
+  // Advice only: where the kernel has no huge pages to give, the buffer is used as it is.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void write_newline_indent(std::string& out, int depth) {

@@ -69,6 +69,9 @@ void write_text(std::string& out, std::string_view text);
 void write_integer(std::string& out, std::int64_t value);
 void write_uuid(std::string& out, const text::Uuid& value);
 void write_newline_indent(std::string& out, int depth);
+// Asks the kernel to back a large output buffer with huge pages: faulting a fresh buffer in 4 KiB at a
+// time otherwise costs more than writing the text into it.
+void prefer_huge_pages(std::string& out) noexcept;
 
 // `,"key":` for a member, built at compile time; keys must not need escapes.
 template <class T, std::size_t I>
@@ -157,7 +160,10 @@ void write_value(std::string& out, const T& value, WriteStyle style) {
       if (i == 1) {
         // Long lists of records would otherwise copy the text again at every doubling of the buffer.
         const std::size_t estimate = out.size() + (out.size() - start) * (value.size() - 1);
-        if (estimate > out.capacity()) out.reserve(estimate + estimate / 16);
+        if (estimate > out.capacity()) {
+          out.reserve(estimate + estimate / 16);
+          detail::prefer_huge_pages(out);
+        }
       }
       if (style.pretty) detail::write_newline_indent(out, style.depth + 1);
       write_value(out, value[i], WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
