@@ -94,6 +94,23 @@ class Reader {
   }
   // A number at the current '-' or digit.
   [[nodiscard]] bool parse_number(ParsedNumber& out);
+  // The common case of a number, a non-negative integer of at most 18 digits, at the current byte; it is
+  // consumed only when that is what is here, and anything else is left to parse_number.
+  [[nodiscard]] bool parse_short_unsigned(std::uint64_t& out) noexcept {
+    const char* p = pos_;
+    const char* const limit = p + (end_ - p < 18 ? end_ - p : 18);
+    std::uint64_t value = 0;
+    if (p != end_ && *p == '0') {
+      ++p;
+    } else {
+      while (p != limit && is_digit(*p)) value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      if (p == pos_) return false;
+    }
+    if (p != end_ && (is_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+    pos_ = p;
+    out = value;
+    return true;
+  }
   // A colon between key and value.
   [[nodiscard]] bool parse_colon() {
     if (pos_ != end_ && *pos_ == ':') [[likely]] {
@@ -153,6 +170,7 @@ class Reader {
 
  private:
   static bool is_space(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  static bool is_digit(char c) noexcept { return static_cast<unsigned char>(c - '0') <= 9; }
   bool fail_at(const char* at, std::string_view message);
   bool parse_colon_slow();
   int next_element_slow(bool first);
