@@ -91,4 +91,4 @@ inline constexpr auto json::fields<jt::Tree> = json::record("Tree", json::option
 extern template tl::expected<std::vector<jt::Tag>, json::Error> json::from_str<std::vector<jt::Tag>>(
     std::string_view);
 extern template bool json::read_record(json::Reader&, jt::Tag&);
-extern template void json::write_record(std::string&, const jt::Tag&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const jt::Tag&, json::WriteStyle);

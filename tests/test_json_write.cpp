@@ -13,7 +13,7 @@
 template tl::expected<std::vector<jt::Tag>, json::Error> json::from_str<std::vector<jt::Tag>>(
     std::string_view);
 template bool json::read_record(json::Reader&, jt::Tag&);
-template void json::write_record(std::string&, const jt::Tag&, json::WriteStyle);
+template void json::write_record(json::Output&, const jt::Tag&, json::WriteStyle);
 
 namespace {
 
@@ -129,6 +129,33 @@ TEST(JsonWrite, PrettyWithNullsWritesEveryMemberOnItsOwnLine) {
             "  \"child\": null,\n"
             "  \"list\": []\n"
             "}");
+}
+
+// A long list crosses every way the output grows: its first element's guess, doubling past a guess
+// that was too low, and texts longer than what was made room for. Written whole, it must be exactly its
+// elements written one by one, also when appended to text already there.
+TEST(JsonWrite, LongListIsItsElementsWrittenOneByOne) {
+  std::vector<jt::Item> items;
+  std::string expected = "[";
+  for (int i = 0; i < 3000; ++i) {
+    jt::Item item;
+    // Later elements are longer than the first, so that the first one's guess falls short.
+    item.name = std::string(static_cast<std::size_t>(i % 7 == 0 ? i * 3 : i % 50), 'x') +
+                (i % 3 == 0 ? "\"\\\n\x01" : "") + "\xC3\xA9";
+    item.count = i;
+    if (i % 2 == 0) item.tags = std::vector<jt::Tag>(static_cast<std::size_t>(i % 5), jt::Tag{"t"});
+    if (i > 0) expected += ',';
+    expected += json::to_string(item);
+    items.push_back(std::move(item));
+  }
+  expected += ']';
+  EXPECT_EQ(json::to_string(items), expected);
+  std::string appended = "prefix:";
+  json::write_compact(appended, items);
+  EXPECT_EQ(appended, "prefix:" + expected);
+  auto back = json::from_str<std::vector<jt::Item>>(expected);
+  ASSERT_TRUE(back) << back.error().display();
+  EXPECT_EQ(json::to_string(*back), expected);
 }
 
 TEST(JsonWrite, InstantiatedOnceElsewhereStillLinks) {

@@ -5,13 +5,14 @@
 // As with reading (json/read.hpp), a record's .cpp can hold its writer once for everyone:
 //
 //   // models/project.hpp:
-//   extern template void json::write_record(std::string&, const models::Project&, json::WriteStyle);
+//   extern template void json::write_record(json::Output&, const models::Project&, json::WriteStyle);
 //   // models/project.cpp:
-//   template void json::write_record(std::string&, const models::Project&, json::WriteStyle);
+//   template void json::write_record(json::Output&, const models::Project&, json::WriteStyle);
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,43 +36,88 @@ struct WriteStyle {
   int depth = 0;                // indentation level of the value being written
 };
 
-template <class T>
-void write_record(std::string& out, const T& value, WriteStyle style);
+// The text being written, appended to a string. Pieces are copied straight into the string's storage,
+// which grows in large steps and is cut back to what was written when the Output ends: a std::string
+// append per piece costs a library call and a capacity check each time.
+class Output {
+ public:
+  explicit Output(std::string& text) noexcept : text_(text), length_(text.size()) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { text_.resize(length_); }
+
+  // Room for n more bytes; commit says how many of them were written.
+  [[nodiscard]] char* room(std::size_t n) {
+    if (text_.size() - length_ < n) [[unlikely]] grow(n);
+    return text_.data() + length_;
+  }
+  void commit(std::size_t n) noexcept { length_ += n; }
+
+  void append(const char* p, std::size_t n) {
+    std::memcpy(room(n), p, n);
+    length_ += n;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void push(char c) {
+    *room(1) = c;
+    ++length_;
+  }
+  void fill(std::size_t n, char c) {
+    std::memset(room(n), c, n);
+    length_ += n;
+  }
+
+  // Bytes written so far, the string's earlier content included.
+  [[nodiscard]] std::size_t size() const noexcept { return length_; }
+  // Storage for `total` bytes in all, when a long list lets its size be guessed; nothing is written.
+  void reserve(std::size_t total);
+
+ private:
+  void grow(std::size_t n);
+
+  std::string& text_;
+  std::size_t length_;
+};
 
 template <class T>
-void write_value(std::string& out, const T& value, WriteStyle style);
+void write_record(Output& out, const T& value, WriteStyle style);
+
+template <class T>
+void write_value(Output& out, const T& value, WriteStyle style);
 
 // Appends the value as compact JSON.
 template <class T>
-void write_compact(std::string& out, const T& value) {
+void write_compact(std::string& text, const T& value) {
+  Output out(text);
   write_value(out, value, WriteStyle{});
 }
 
 // The value as compact JSON.
 template <class T>
 [[nodiscard]] std::string to_string(const T& value) {
-  std::string out;
-  write_value(out, value, WriteStyle{});
-  return out;
+  std::string text;
+  write_compact(text, value);
+  return text;
 }
 
 // The value pretty-printed, with every absent optional member written as null; no final line feed.
 template <class T>
 [[nodiscard]] std::string to_string_pretty_with_nulls(const T& value) {
-  std::string out;
-  write_value(out, value, WriteStyle{true, true, 0});
-  return out;
+  std::string text;
+  {
+    Output out(text);
+    write_value(out, value, WriteStyle{true, true, 0});
+  }
+  return text;
 }
 
 namespace detail {
 
-void write_text(std::string& out, std::string_view text);
-void write_integer(std::string& out, std::int64_t value);
-void write_uuid(std::string& out, const text::Uuid& value);
-void write_newline_indent(std::string& out, int depth);
-// Asks the kernel to back a large output buffer with huge pages: faulting a fresh buffer in 4 KiB at a
-// time otherwise costs more than writing the text into it.
-void prefer_huge_pages(std::string& out) noexcept;
+void write_text(Output& out, std::string_view text);
+void write_integer(Output& out, std::int64_t value);
+void write_float(Output& out, double value);
+void write_uuid(Output& out, const text::Uuid& value);
+void write_newline_indent(Output& out, int depth);
 
 // `,"key":` for a member, built at compile time; keys must not need escapes.
 template <class T, std::size_t I>
@@ -96,80 +142,78 @@ struct MemberPrefix {
 };
 
 template <class T, std::size_t I>
-void write_member(std::string& out, const T& value, WriteStyle style, bool& first) {
+void write_member(Output& out, const T& value, WriteStyle style, bool& first) {
   const auto& member = value.*(std::get<I>(fields<T>.fields).member);
   if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
     if (!member.has_value() && !style.absent_as_null) return;
   }
   using Prefix = MemberPrefix<T, I>;
   if (style.pretty) {
-    if (!first) out += ',';
+    if (!first) out.push(',');
     write_newline_indent(out, style.depth + 1);
     out.append(Prefix::text.data() + 1, Prefix::text.size() - 2);
-    out += ": ";
+    out.append(": ", 2);
+  } else if (first) {
+    out.append(Prefix::text.data() + 1, Prefix::text.size() - 1);
   } else {
-    const std::size_t skip = first ? 1 : 0;
-    out.append(Prefix::text.data() + skip, Prefix::text.size() - skip);
+    out.append(Prefix::text.data(), Prefix::text.size());
   }
   first = false;
   write_value(out, member, WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
 }
 
 template <class T, std::size_t... I>
-void write_members(std::string& out, const T& value, WriteStyle style, bool& first,
-                   std::index_sequence<I...>) {
+void write_members(Output& out, const T& value, WriteStyle style, bool& first, std::index_sequence<I...>) {
   (write_member<T, I>(out, value, style, first), ...);
 }
 
 }  // namespace detail
 
 template <class T>
-void write_record(std::string& out, const T& value, WriteStyle style) {
-  out += '{';
+void write_record(Output& out, const T& value, WriteStyle style) {
+  out.push('{');
   bool first = true;
   detail::write_members(out, value, style, first, std::make_index_sequence<detail::field_count<T>>{});
   if (style.pretty && !first) detail::write_newline_indent(out, style.depth);
-  out += '}';
+  out.push('}');
 }
 
 template <class T>
-void write_value(std::string& out, const T& value, WriteStyle style) {
+void write_value(Output& out, const T& value, WriteStyle style) {
   if constexpr (std::is_same_v<T, std::string>) {
     detail::write_text(out, value);
   } else if constexpr (std::is_same_v<T, bool>) {
-    out += value ? "true" : "false";
+    out.append(value ? std::string_view("true") : std::string_view("false"));
   } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t>) {
     detail::write_integer(out, value);
   } else if constexpr (std::is_same_v<T, double>) {
-    append_float(out, value);
+    detail::write_float(out, value);
   } else if constexpr (std::is_same_v<T, text::Uuid>) {
     detail::write_uuid(out, value);
   } else if constexpr (detail::IsOptional<T>::value) {
     if (value.has_value()) {
       write_value(out, *value, style);
     } else {
-      out += "null";
+      out.append("null", 4);
     }
   } else if constexpr (detail::IsBox<T>::value) {
     write_value(out, *value, style);
   } else if constexpr (detail::IsVector<T>::value) {
-    out += '[';
+    out.push('[');
     const std::size_t start = out.size();
     for (std::size_t i = 0; i < value.size(); ++i) {
-      if (i > 0) out += ',';
+      if (i > 0) out.push(',');
       if (i == 1) {
         // Long lists of records would otherwise copy the text again at every doubling of the buffer.
-        const std::size_t estimate = out.size() + (out.size() - start) * (value.size() - 1);
-        if (estimate > out.capacity()) {
-          out.reserve(estimate + estimate / 16);
-          detail::prefer_huge_pages(out);
-        }
+        // Guessing high costs only address space: storage is touched as the text reaches it.
+        const std::size_t rest = (out.size() - start) * (value.size() - 1);
+        out.reserve(out.size() + rest + rest / 4);
       }
       if (style.pretty) detail::write_newline_indent(out, style.depth + 1);
       write_value(out, value[i], WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
     }
     if (style.pretty && !value.empty()) detail::write_newline_indent(out, style.depth);
-    out += ']';
+    out.push(']');
   } else if constexpr (detail::is_enumeration<T>) {
     detail::write_text(out, to_json_string(value));
   } else if constexpr (detail::is_record<T>) {

@@ -1,3 +1,3 @@
 #include "models/analysis_request.hpp"
 
-template void json::write_record(std::string&, const models::AnalysisRequest&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::AnalysisRequest&, json::WriteStyle);

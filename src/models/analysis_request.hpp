@@ -39,4 +39,4 @@ inline constexpr auto json::fields<models::AnalysisRequest> = json::record(
     json::optional("project", &models::AnalysisRequest::project),
     json::required("vulnerability", &models::AnalysisRequest::vulnerability));
 
-extern template void json::write_record(std::string&, const models::AnalysisRequest&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::AnalysisRequest&, json::WriteStyle);

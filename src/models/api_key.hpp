@@ -35,4 +35,4 @@ inline constexpr auto json::fields<models::api_key::ApiKey> =
                  json::optional("publicId", &models::api_key::ApiKey::public_id));
 
 extern template bool json::read_record(json::Reader&, models::api_key::ApiKey&);
-extern template void json::write_record(std::string&, const models::api_key::ApiKey&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::api_key::ApiKey&, json::WriteStyle);

@@ -122,4 +122,4 @@ inline constexpr auto json::fields<models::ExternalReference> =
                  json::optional("url", &models::ExternalReference::url));
 
 extern template bool json::read_record(json::Reader&, models::ExternalReference&);
-extern template void json::write_record(std::string&, const models::ExternalReference&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ExternalReference&, json::WriteStyle);

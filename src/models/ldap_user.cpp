@@ -1,4 +1,4 @@
 #include "models/ldap_user.hpp"
 
 template bool json::read_record(json::Reader&, models::LdapUser&);
-template void json::write_record(std::string&, const models::LdapUser&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::LdapUser&, json::WriteStyle);

@@ -34,6 +34,6 @@ inline constexpr auto json::fields<models::LdapUser> =
                  json::required("username", &models::LdapUser::username));
 
 extern template bool json::read_record(json::Reader&, models::LdapUser&);
-extern template void json::write_record(std::string&, const models::LdapUser&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::LdapUser&, json::WriteStyle);
 
 #include "models/team.hpp"

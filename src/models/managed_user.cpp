@@ -1,4 +1,4 @@
 #include "models/managed_user.hpp"
 
 template bool json::read_record(json::Reader&, models::ManagedUser&);
-template void json::write_record(std::string&, const models::ManagedUser&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::ManagedUser&, json::WriteStyle);

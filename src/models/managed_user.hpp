@@ -47,6 +47,6 @@ inline constexpr auto json::fields<models::ManagedUser> =
                  json::required("username", &models::ManagedUser::username));
 
 extern template bool json::read_record(json::Reader&, models::ManagedUser&);
-extern template void json::write_record(std::string&, const models::ManagedUser&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ManagedUser&, json::WriteStyle);
 
 #include "models/team.hpp"

@@ -1,4 +1,4 @@
 #include "models/mapped_ldap_group.hpp"
 
 template bool json::read_record(json::Reader&, models::MappedLdapGroup&);
-template void json::write_record(std::string&, const models::MappedLdapGroup&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::MappedLdapGroup&, json::WriteStyle);

@@ -23,4 +23,4 @@ inline constexpr auto json::fields<models::MappedLdapGroup> =
                  json::required("uuid", &models::MappedLdapGroup::uuid));
 
 extern template bool json::read_record(json::Reader&, models::MappedLdapGroup&);
-extern template void json::write_record(std::string&, const models::MappedLdapGroup&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::MappedLdapGroup&, json::WriteStyle);

@@ -26,4 +26,4 @@ inline constexpr auto json::fields<models::MappedOidcGroup> =
                  json::required("uuid", &models::MappedOidcGroup::uuid));
 
 extern template bool json::read_record(json::Reader&, models::MappedOidcGroup&);
-extern template void json::write_record(std::string&, const models::MappedOidcGroup&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::MappedOidcGroup&, json::WriteStyle);

@@ -1,4 +1,4 @@
 #include "models/oidc_group.hpp"
 
 template bool json::read_record(json::Reader&, models::OidcGroup&);
-template void json::write_record(std::string&, const models::OidcGroup&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::OidcGroup&, json::WriteStyle);

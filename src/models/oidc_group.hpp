@@ -23,4 +23,4 @@ inline constexpr auto json::fields<models::OidcGroup> =
                  json::required("uuid", &models::OidcGroup::uuid));
 
 extern template bool json::read_record(json::Reader&, models::OidcGroup&);
-extern template void json::write_record(std::string&, const models::OidcGroup&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::OidcGroup&, json::WriteStyle);

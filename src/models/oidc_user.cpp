@@ -1,4 +1,4 @@
 #include "models/oidc_user.hpp"
 
 template bool json::read_record(json::Reader&, models::OidcUser&);
-template void json::write_record(std::string&, const models::OidcUser&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::OidcUser&, json::WriteStyle);

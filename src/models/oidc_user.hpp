@@ -34,6 +34,6 @@ inline constexpr auto json::fields<models::OidcUser> =
                  json::required("username", &models::OidcUser::username));
 
 extern template bool json::read_record(json::Reader&, models::OidcUser&);
-extern template void json::write_record(std::string&, const models::OidcUser&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::OidcUser&, json::WriteStyle);
 
 #include "models/team.hpp"

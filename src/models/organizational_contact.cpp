@@ -1,4 +1,4 @@
 #include "models/organizational_contact.hpp"
 
 template bool json::read_record(json::Reader&, models::OrganizationalContact&);
-template void json::write_record(std::string&, const models::OrganizationalContact&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::OrganizationalContact&, json::WriteStyle);

@@ -25,4 +25,4 @@ inline constexpr auto json::fields<models::OrganizationalContact> =
                  json::optional("phone", &models::OrganizationalContact::phone));
 
 extern template bool json::read_record(json::Reader&, models::OrganizationalContact&);
-extern template void json::write_record(std::string&, const models::OrganizationalContact&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::OrganizationalContact&, json::WriteStyle);

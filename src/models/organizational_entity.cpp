@@ -1,4 +1,4 @@
 #include "models/organizational_entity.hpp"
 
 template bool json::read_record(json::Reader&, models::OrganizationalEntity&);
-template void json::write_record(std::string&, const models::OrganizationalEntity&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::OrganizationalEntity&, json::WriteStyle);

@@ -27,4 +27,4 @@ inline constexpr auto json::fields<models::OrganizationalEntity> =
                  json::optional("urls", &models::OrganizationalEntity::urls));
 
 extern template bool json::read_record(json::Reader&, models::OrganizationalEntity&);
-extern template void json::write_record(std::string&, const models::OrganizationalEntity&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::OrganizationalEntity&, json::WriteStyle);

@@ -23,4 +23,4 @@ inline constexpr auto json::fields<models::Permission> =
                  json::required("name", &models::Permission::name));
 
 extern template bool json::read_record(json::Reader&, models::Permission&);
-extern template void json::write_record(std::string&, const models::Permission&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::Permission&, json::WriteStyle);

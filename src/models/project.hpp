@@ -139,6 +139,6 @@ inline constexpr auto json::fields<models::Project> = json::record(
     json::optional("versions", &models::Project::versions));
 
 extern template bool json::read_record(json::Reader&, models::Project&);
-extern template void json::write_record(std::string&, const models::Project&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::Project&, json::WriteStyle);
 extern template tl::expected<models::Project, json::Error> json::from_str(std::string_view);
 extern template tl::expected<std::vector<models::Project>, json::Error> json::from_str(std::string_view);

@@ -1,4 +1,4 @@
 #include "models/project_metadata.hpp"
 
 template bool json::read_record(json::Reader&, models::ProjectMetadata&);
-template void json::write_record(std::string&, const models::ProjectMetadata&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::ProjectMetadata&, json::WriteStyle);

@@ -27,4 +27,4 @@ inline constexpr auto json::fields<models::ProjectMetadata> =
                  json::optional("supplier", &models::ProjectMetadata::supplier));
 
 extern template bool json::read_record(json::Reader&, models::ProjectMetadata&);
-extern template void json::write_record(std::string&, const models::ProjectMetadata&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ProjectMetadata&, json::WriteStyle);

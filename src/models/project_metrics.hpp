@@ -111,4 +111,4 @@ inline constexpr auto json::fields<models::ProjectMetrics> = json::record(
     json::optional("vulnerableComponents", &models::ProjectMetrics::vulnerable_components));
 
 extern template bool json::read_record(json::Reader&, models::ProjectMetrics&);
-extern template void json::write_record(std::string&, const models::ProjectMetrics&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ProjectMetrics&, json::WriteStyle);

@@ -52,4 +52,4 @@ inline constexpr auto json::fields<models::ProjectProperty> =
                  json::optional("propertyValue", &models::ProjectProperty::property_value));
 
 extern template bool json::read_record(json::Reader&, models::ProjectProperty&);
-extern template void json::write_record(std::string&, const models::ProjectProperty&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ProjectProperty&, json::WriteStyle);

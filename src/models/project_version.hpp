@@ -26,4 +26,4 @@ inline constexpr auto json::fields<models::ProjectVersion> =
                  json::optional("version", &models::ProjectVersion::version));
 
 extern template bool json::read_record(json::Reader&, models::ProjectVersion&);
-extern template void json::write_record(std::string&, const models::ProjectVersion&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::ProjectVersion&, json::WriteStyle);

@@ -1,4 +1,4 @@
 #include "models/tag.hpp"
 
 template bool json::read_record(json::Reader&, models::Tag&);
-template void json::write_record(std::string&, const models::Tag&, json::WriteStyle);
+template void json::write_record(json::Output&, const models::Tag&, json::WriteStyle);

@@ -20,4 +20,4 @@ inline constexpr auto json::fields<models::Tag> = json::record("Tag",
                                                                json::required("name", &models::Tag::name));
 
 extern template bool json::read_record(json::Reader&, models::Tag&);
-extern template void json::write_record(std::string&, const models::Tag&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::Tag&, json::WriteStyle);

@@ -45,4 +45,4 @@ inline constexpr auto json::fields<models::Team> = json::record(
     json::optional("permissions", &models::Team::permissions), json::required("uuid", &models::Team::uuid));
 
 extern template bool json::read_record(json::Reader&, models::Team&);
-extern template void json::write_record(std::string&, const models::Team&, json::WriteStyle);
+extern template void json::write_record(json::Output&, const models::Team&, json::WriteStyle);
