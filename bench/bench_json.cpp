@@ -16,7 +16,7 @@
 #include "json/write.hpp"
 #include "models/project.hpp"
 #include "reference_readers.hpp"
-#include "velmoran_analysis/allocator.hpp"
+#include "velmoran_analysis/startup/allocator.hpp"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "apis/analysis_api.hpp"
 #include "apis/configuration.hpp"
 #include "server/test_server.hpp"
-#include "velmoran_analysis/allocator.hpp"
+#include "velmoran_analysis/startup/allocator.hpp"
 #include "vulnerability_data.hpp"
 
 namespace bench {

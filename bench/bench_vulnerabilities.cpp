@@ -17,7 +17,7 @@
 #include "json/read.hpp"
 #include "models/vulnerability.hpp"
 #include "reference_readers.hpp"
-#include "velmoran_analysis/allocator.hpp"
+#include "velmoran_analysis/startup/allocator.hpp"
 #include "vulnerability_data.hpp"
 
 namespace {

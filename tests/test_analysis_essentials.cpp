@@ -6,7 +6,7 @@
 
 #include "json/read.hpp"
 #include "models/analysis.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
 
 using models::AnalysisJustification;
 using models::AnalysisResponse;

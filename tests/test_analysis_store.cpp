@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 
 namespace fs = std::filesystem;
 using velmoran_analysis::AnalysisEssentials;

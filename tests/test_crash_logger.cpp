@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "velmoran_analysis/crash_logger.hpp"
-#include "velmoran_analysis/logging.hpp"
+#include "velmoran_analysis/startup/crash_logger.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "velmoran_analysis/dotenv.hpp"
+#include "velmoran_analysis/cli/dotenv.hpp"
 
 namespace velmoran_analysis::dotenv {
 namespace {

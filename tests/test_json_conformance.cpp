@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "json/value.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 
 namespace fs = std::filesystem;
 using velmoran_analysis::AnalysisEssentials;

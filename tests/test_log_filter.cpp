@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "velmoran_analysis/log_filter.hpp"
+#include "velmoran_analysis/startup/log_filter.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "velmoran_analysis/logging.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "velmoran_analysis/options.hpp"
+#include "velmoran_analysis/cli/options.hpp"
 
 namespace velmoran_analysis {
 namespace {

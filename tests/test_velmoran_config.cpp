@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "velmoran_analysis/velmoran_config.hpp"
+#include "velmoran_analysis/cli/velmoran_config.hpp"
 
 namespace velmoran_analysis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "velmoran_analysis/version_pattern.hpp"
+#include "velmoran_analysis/cli/version_pattern.hpp"
 
 namespace velmoran_analysis {
 namespace {

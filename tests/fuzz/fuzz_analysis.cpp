@@ -10,7 +10,7 @@
 #include "json/value.hpp"
 #include "json/write.hpp"
 #include "models/analysis.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_fuzz::check;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "velmoran_analysis/dotenv.hpp"
+#include "velmoran_analysis/cli/dotenv.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_fuzz::check;

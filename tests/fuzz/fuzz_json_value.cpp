@@ -8,7 +8,7 @@
 #include "fuzz_check.hpp"
 #include "json/read.hpp"
 #include "json/value.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_fuzz::check;

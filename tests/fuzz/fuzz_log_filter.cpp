@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "velmoran_analysis/log_filter.hpp"
+#include "velmoran_analysis/startup/log_filter.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_analysis::LogFilter;

@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "fuzz_check.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "models/analysis_justification.hpp"
 #include "models/analysis_response.hpp"
 #include "models/analysis_state.hpp"
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 #include "velmoran_analysis/error.hpp"
 
 namespace velmoran_analysis {

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/allocator.hpp"
+#include "velmoran_analysis/startup/allocator.hpp"
 
 #include <malloc.h>
 

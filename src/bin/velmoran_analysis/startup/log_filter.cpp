@@ -1,4 +1,4 @@
-#include "velmoran_analysis/log_filter.hpp"
+#include "velmoran_analysis/startup/log_filter.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/version_pattern.hpp"
+#include "velmoran_analysis/cli/version_pattern.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "velmoran_analysis/log_filter.hpp"
-#include "velmoran_analysis/log_level.hpp"
+#include "velmoran_analysis/startup/log_filter.hpp"
+#include "velmoran_analysis/startup/log_level.hpp"
 
 namespace velmoran_analysis::logging {
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/project_header.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/crash_logger.hpp"
+#include "velmoran_analysis/startup/crash_logger.hpp"
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -18,7 +18,7 @@
 
 #include <fmt/format.h>
 
-#include "velmoran_analysis/logging.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
 
 namespace velmoran_analysis {
 

@@ -1,12 +1,12 @@
-#include "velmoran_analysis/activate_command.hpp"
+#include "velmoran_analysis/commands/activate_command.hpp"
 
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "apis/project_api.hpp"
-#include "velmoran_analysis/project_header.hpp"
-#include "velmoran_analysis/selection.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
+#include "velmoran_analysis/commands/selection.hpp"
 
 namespace velmoran_analysis {
 

@@ -20,12 +20,12 @@
 #include "apis/apis.hpp"
 #include "http/log.hpp"
 #include "text/utf8.hpp"
-#include "velmoran_analysis/allocator.hpp"
-#include "velmoran_analysis/crash_logger.hpp"
+#include "velmoran_analysis/startup/allocator.hpp"
+#include "velmoran_analysis/startup/crash_logger.hpp"
 #include "velmoran_analysis/error.hpp"
-#include "velmoran_analysis/log_filter.hpp"
-#include "velmoran_analysis/logging.hpp"
-#include "velmoran_analysis/run.hpp"
+#include "velmoran_analysis/startup/log_filter.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
+#include "velmoran_analysis/cli/run.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/save_command.hpp"
+#include "velmoran_analysis/commands/save_command.hpp"
 
 #include <sys/stat.h>
 
@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include "text/utf8.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/project_header.hpp"
-#include "velmoran_analysis/selection.hpp"
-#include "velmoran_analysis/store_walk.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
+#include "velmoran_analysis/commands/selection.hpp"
+#include "velmoran_analysis/commands/store_walk.hpp"
 
 namespace velmoran_analysis {
 

@@ -1,10 +1,10 @@
-#include "velmoran_analysis/store_walk.hpp"
+#include "velmoran_analysis/commands/store_walk.hpp"
 
 #include <string>
 #include <utility>
 
-#include "velmoran_analysis/lookups.hpp"
-#include "velmoran_analysis/project_header.hpp"
+#include "velmoran_analysis/commands/lookups.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
 
 namespace velmoran_analysis {
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/run.hpp"
+#include "velmoran_analysis/cli/run.hpp"
 
 #include <unistd.h>
 
@@ -10,16 +10,16 @@
 #include <fmt/format.h>
 #include <re2/re2.h>
 
-#include "velmoran_analysis/activate_command.hpp"
-#include "velmoran_analysis/apply_command.hpp"
-#include "velmoran_analysis/crash_logger.hpp"
-#include "velmoran_analysis/dotenv.hpp"
-#include "velmoran_analysis/list_command.hpp"
-#include "velmoran_analysis/logging.hpp"
-#include "velmoran_analysis/options.hpp"
-#include "velmoran_analysis/save_command.hpp"
-#include "velmoran_analysis/velmoran_config.hpp"
-#include "velmoran_analysis/version_pattern.hpp"
+#include "velmoran_analysis/commands/activate_command.hpp"
+#include "velmoran_analysis/commands/apply_command.hpp"
+#include "velmoran_analysis/startup/crash_logger.hpp"
+#include "velmoran_analysis/cli/dotenv.hpp"
+#include "velmoran_analysis/commands/list_command.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
+#include "velmoran_analysis/cli/options.hpp"
+#include "velmoran_analysis/commands/save_command.hpp"
+#include "velmoran_analysis/cli/velmoran_config.hpp"
+#include "velmoran_analysis/cli/version_pattern.hpp"
 
 namespace velmoran_analysis {
 

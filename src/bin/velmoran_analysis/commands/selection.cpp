@@ -1,4 +1,4 @@
-#include "velmoran_analysis/selection.hpp"
+#include "velmoran_analysis/commands/selection.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "models/component.hpp"
 #include "models/project.hpp"
 #include "models/vulnerability.hpp"
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 #include "velmoran_analysis/error.hpp"
 
 namespace velmoran_analysis {

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/suggest.hpp"
+#include "velmoran_analysis/cli/suggest.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/apply_command.hpp"
+#include "velmoran_analysis/commands/apply_command.hpp"
 
 #include <sys/stat.h>
 
@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "apis/finding_api.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/project_header.hpp"
-#include "velmoran_analysis/selection.hpp"
-#include "velmoran_analysis/send_analysis_request.hpp"
-#include "velmoran_analysis/store_walk.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
+#include "velmoran_analysis/commands/selection.hpp"
+#include "velmoran_analysis/commands/send_analysis_request.hpp"
+#include "velmoran_analysis/commands/store_walk.hpp"
 
 namespace velmoran_analysis {
 

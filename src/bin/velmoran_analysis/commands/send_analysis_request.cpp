@@ -1,4 +1,4 @@
-#include "velmoran_analysis/send_analysis_request.hpp"
+#include "velmoran_analysis/commands/send_analysis_request.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/options.hpp"
+#include "velmoran_analysis/cli/options.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 #include "text/debug.hpp"
 #include "text/utf8.hpp"
-#include "velmoran_analysis/suggest.hpp"
+#include "velmoran_analysis/cli/suggest.hpp"
 
 namespace velmoran_analysis {
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/dotenv.hpp"
+#include "velmoran_analysis/cli/dotenv.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/logging.hpp"
+#include "velmoran_analysis/startup/logging.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/velmoran_config.hpp"
+#include "velmoran_analysis/cli/velmoran_config.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 
 #include <tl/expected.hpp>
 
-#include "velmoran_analysis/log_level.hpp"
+#include "velmoran_analysis/startup/log_level.hpp"
 
 namespace velmoran_analysis {
 

@@ -1,14 +1,14 @@
-#include "velmoran_analysis/list_command.hpp"
+#include "velmoran_analysis/commands/list_command.hpp"
 
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "json/record.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
-#include "velmoran_analysis/lookups.hpp"
-#include "velmoran_analysis/project_header.hpp"
-#include "velmoran_analysis/selection.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
+#include "velmoran_analysis/commands/lookups.hpp"
+#include "velmoran_analysis/commands/project_header.hpp"
+#include "velmoran_analysis/commands/selection.hpp"
 
 namespace velmoran_analysis {
 

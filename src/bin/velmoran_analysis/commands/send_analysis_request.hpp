@@ -7,7 +7,7 @@
 #include <tl/expected.hpp>
 
 #include "apis/configuration.hpp"
-#include "velmoran_analysis/analysis_essentials.hpp"
+#include "velmoran_analysis/store/analysis_essentials.hpp"
 #include "velmoran_analysis/error.hpp"
 
 namespace velmoran_analysis {

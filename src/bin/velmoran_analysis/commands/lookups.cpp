@@ -1,4 +1,4 @@
-#include "velmoran_analysis/lookups.hpp"
+#include "velmoran_analysis/commands/lookups.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "velmoran_analysis/analysis_store.hpp"
+#include "velmoran_analysis/store/analysis_store.hpp"
 
 #include <fcntl.h>
 #include <sys/random.h>
