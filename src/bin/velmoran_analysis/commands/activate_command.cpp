@@ -7,6 +7,7 @@
 #include "apis/project_api.hpp"
 #include "velmoran_analysis/commands/project_header.hpp"
 #include "velmoran_analysis/commands/selection.hpp"
+#include "velmoran_analysis/output.hpp"
 
 namespace velmoran_analysis {
 

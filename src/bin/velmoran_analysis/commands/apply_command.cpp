@@ -14,6 +14,7 @@
 #include "velmoran_analysis/commands/selection.hpp"
 #include "velmoran_analysis/commands/send_analysis_request.hpp"
 #include "velmoran_analysis/commands/store_walk.hpp"
+#include "velmoran_analysis/output.hpp"
 
 namespace velmoran_analysis {
 

@@ -9,6 +9,7 @@
 #include "velmoran_analysis/commands/lookups.hpp"
 #include "velmoran_analysis/commands/project_header.hpp"
 #include "velmoran_analysis/commands/selection.hpp"
+#include "velmoran_analysis/output.hpp"
 
 namespace velmoran_analysis {
 

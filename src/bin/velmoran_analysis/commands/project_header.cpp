@@ -1,7 +1,5 @@
 #include "velmoran_analysis/commands/project_header.hpp"
 
-#include <cstdio>
-
 #include <fmt/format.h>
 
 #include "text/debug.hpp"
@@ -23,12 +21,6 @@ std::string project_header(std::string_view frontend_url, const models::Project&
                        inactive);
   }
   return fmt::format("{}/projects/{} Project {} without a version{}\n", frontend_url, uuid, name, inactive);
-}
-
-void print_now(std::string_view text) {
-  // What cannot be written to standard output is lost; there is nowhere better to report it.
-  if (!text.empty()) static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
-  static_cast<void>(std::fflush(stdout));
 }
 
 }  // namespace velmoran_analysis

@@ -19,8 +19,4 @@ enum class MissingVersion : bool {
 [[nodiscard]] std::string project_header(std::string_view frontend_url, const models::Project& project,
                                          MissingVersion missing_version = MissingVersion::WithoutAVersion);
 
-// Writes the text to standard output in one piece and flushes it, so that it is complete before the next
-// request is sent or an error is reported.
-void print_now(std::string_view text);
-
 }  // namespace velmoran_analysis

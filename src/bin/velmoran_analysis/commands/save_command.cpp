@@ -13,6 +13,7 @@
 #include "velmoran_analysis/commands/project_header.hpp"
 #include "velmoran_analysis/commands/selection.hpp"
 #include "velmoran_analysis/commands/store_walk.hpp"
+#include "velmoran_analysis/output.hpp"
 
 namespace velmoran_analysis {
 
