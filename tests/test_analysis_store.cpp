@@ -10,14 +10,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.hpp"
+#include "support/files.hpp"
 #include "velmoran_analysis/store/analysis_essentials.hpp"
 #include "velmoran_analysis/store/analysis_store.hpp"
 
@@ -32,24 +32,6 @@ namespace {
 // Each test gets a fresh store folder, removed afterwards with everything in it.
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmoran-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
-  static std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void put(const fs::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
   // Every name in the folder, so that a leftover temporary shows.
   [[nodiscard]] std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -58,18 +40,15 @@ class StoreTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  velmoran_test::TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 // Runs `body` in a forked child (for limits and identities that must not stick) and gives its exit code, or
 // -1 when it did not exit normally.
 template <class Body>
 int exit_code_in_child(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return velmoran_test::run_in_child([&](int) { std::_Exit(body()); }).status;
 }
 
 template <class Kind>
@@ -109,13 +88,13 @@ TEST(StorePathRule, JoinsNamesUnalteredAndRefusesSlashes) {
 }
 
 TEST_F(StoreTest, ExistenceFollowsLinksAndTreatsEveryFailureAsAbsent) {
-  put(dir_ / "file_X.json", "{}");
+  velmoran_test::write_text_file(dir_ / "file_X.json", "{}");
   fs::create_symlink(dir_ / "file_X.json", dir_ / "link_X.json");
   fs::create_symlink(dir_ / "nowhere", dir_ / "dangling_X.json");
   fs::create_directory(dir_ / "folder_X.json");
   // A name with a slash never has a file, even where the sub-folder and file are really there.
   fs::create_directory(dir_ / "@scope");
-  put(dir_ / "@scope" / "pkg_X.json", "{}");
+  velmoran_test::write_text_file(dir_ / "@scope" / "pkg_X.json", "{}");
 
   struct Case {
     fs::path store;
@@ -144,7 +123,7 @@ TEST_F(StoreTest, CreatesExactBytesWithUmaskedModeAndNoTemporary) {
   ::umask(old_mask);
   ASSERT_TRUE(created) << created.error().debug();
 
-  EXPECT_EQ(slurp(path.path()), "{\n  \"a\": 1\n}");
+  EXPECT_EQ(velmoran_test::read_text_file(path.path()), "{\n  \"a\": 1\n}");
   EXPECT_EQ(fs::status(path.path()).permissions(), static_cast<fs::perms>(0666 & ~027));
   EXPECT_EQ(entries(), std::vector<std::string>{"c_v.json"});
 }
@@ -157,13 +136,13 @@ TEST_F(StoreTest, NeverReplacesAnExistingFile) {
   const auto& open = kind_of<error_kind::FailedToOpenOutputFileForAnalysis>(second.error());
   EXPECT_EQ(open.path, path.path());
   EXPECT_EQ(open.cause.code, EEXIST);
-  EXPECT_EQ(slurp(path.path()), "first");
+  EXPECT_EQ(velmoran_test::read_text_file(path.path()), "first");
   EXPECT_EQ(entries(), std::vector<std::string>{"c_v.json"});
 }
 
 TEST_F(StoreTest, FailedCreationsLeaveNothingBehind) {
   fs::create_directory(dir_ / "@scope");
-  put(dir_ / "regular", "not a folder");
+  velmoran_test::write_text_file(dir_ / "regular", "not a folder");
   struct Case {
     const char* name;
     velmoran_analysis::StorePath path;
@@ -284,7 +263,7 @@ TEST_P(StoreRaceTest, OneWriterWinsWholly) {
       wins = won.load();
     }
     ASSERT_EQ(wins, 1);
-    const std::string content = slurp(path.path());
+    const std::string content = velmoran_test::read_text_file(path.path()).value_or("");
     ASSERT_EQ(content.size(), texts[0].size());
     ASSERT_EQ(content, texts[static_cast<std::size_t>(content[0] - 'a')]);
     ASSERT_EQ(entries().size(), static_cast<std::size_t>(round + 1)) << "a temporary was left behind";
@@ -344,7 +323,7 @@ TEST_F(StoreTest, FileHoldsAllSevenKeysWithOnlyTheNeededEscapes) {
   record.analysis_details = "say \"hi\" \\ tab\t del\x7f \xC3\xA9 / nl\n bell\x07";
   const auto path = store_path(dir_, record.component_name, record.vuln_id);
   ASSERT_TRUE(record.write_to_file(path));
-  EXPECT_EQ(slurp(dir_ / "log4j-core_CVE-2021-44228.json"),
+  EXPECT_EQ(velmoran_test::read_text_file(dir_ / "log4j-core_CVE-2021-44228.json"),
             "{\n"
             "  \"component_name\": \"log4j-core\",\n"
             "  \"vuln_id\": \"CVE-2021-44228\",\n"
@@ -445,7 +424,7 @@ TEST_F(StoreTest, ReaderAcceptsBothFormsAndRejectsWithTheReadersMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    put(dir_ / "c_v.json", c.content);
+    velmoran_test::write_text_file(dir_ / "c_v.json", c.content);
     const auto read = AnalysisEssentials::read_from_file(store_path(dir_, "c", "v"));
     if (c.record) {
       ASSERT_TRUE(read) << read.error().debug();
@@ -459,7 +438,7 @@ TEST_F(StoreTest, ReaderAcceptsBothFormsAndRejectsWithTheReadersMessage) {
 }
 
 TEST_F(StoreTest, InvalidUtf8InAFileIsAParseError) {
-  put(dir_ / "c_v.json", "[\"c\xC3\", \"v\", \"NOT_SET\", \"NOT_SET\", \"NOT_SET\", null, null]");
+  velmoran_test::write_text_file(dir_ / "c_v.json", "[\"c\xC3\", \"v\", \"NOT_SET\", \"NOT_SET\", \"NOT_SET\", null, null]");
   const auto read = AnalysisEssentials::read_from_file(store_path(dir_, "c", "v"));
   ASSERT_FALSE(read);
   EXPECT_NE(read.error().as<error_kind::FailedToConvertJsonToAnalysisEssentials>(), nullptr);

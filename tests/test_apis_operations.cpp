@@ -69,14 +69,6 @@ std::string analyze(const apis::Configuration& c) {
   return outcome(run(apis::finding_api::analyze_project(c, project_uuid)));
 }
 
-Override answer(int status, std::string content_type, std::string body) {
-  Override o;
-  o.status = status;
-  o.content_type = std::move(content_type);
-  o.body = std::move(body);
-  return o;
-}
-
 std::string content_type_message(const std::string& content_type, const std::string& type_text) {
   return "Decode(Error(\"Received `" + content_type +
          "` content type response that cannot be converted to `" + type_text + "`\", line: 0, column: 0))";
@@ -204,7 +196,7 @@ TEST_F(Operations, CredentialHeadersFollowTheConfiguration) {
 
 TEST_F(Operations, CredentialsAreNotSentToAnotherOrigin) {
   TestServer other;
-  Override redirect = answer(307, "", "");
+  Override redirect = Override::answer(307, "", "");
   redirect.location = other.base_url() + "/v1/project";
   server_.override_next("GET", "/v1/project", redirect);
   configuration_.bearer_access_token = "tok-1";
@@ -291,7 +283,7 @@ TEST_F(Operations, SuccessAnswersAreReadByTheirContentType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    server_.override_next(c.method, c.path, answer(200, c.content_type, c.body));
+    server_.override_next(c.method, c.path, Override::answer(200, c.body, c.content_type));
     EXPECT_EQ(c.call(configuration_), c.outcome);
   }
 }
@@ -307,23 +299,23 @@ TEST_F(Operations, FailureStatusesKeepTheBodyAndReadTheEntity) {
   };
   const std::string html = "<html><body>Not \"found\"</body></html>\n";
   const Case cases[] = {
-      {"listing refused", list_projects, "GET", "/v1/project", answer(401, "application/json", "[]"),
+      {"listing refused", list_projects, "GET", "/v1/project", Override::answer(401, "[]"),
        R"(ResponseError(ResponseContent { status: 401, content: "[]", entity: Some(Status401) }))"},
       {"update conflict gives the first status variant", update_no_project, "POST", "/v1/project",
-       answer(409, "application/json", "[]"),
+       Override::answer(409, "[]"),
        R"(ResponseError(ResponseContent { status: 409, content: "[]", entity: Some(Status400) }))"},
       {"missing analysis gives the first status variant", retrieve, "GET", "/v1/analysis",
-       answer(404, "application/json", " [ ] "),
+       Override::answer(404, " [ ] "),
        R"(ResponseError(ResponseContent { status: 404, content: " [ ] ", entity: Some(Status401) }))"},
       {"html page has no entity", list_vulnerabilities, "GET", "/v1/vulnerability/project/*",
-       answer(404, "text/html", html),
+       Override::answer(404, html, "text/html"),
        R"(ResponseError(ResponseContent { status: 404, content: "<html><body>Not \"found\"</body></html>\n", )"
        R"(entity: None }))"},
       {"json under a text content type is still read", analyze, "POST", "/v1/finding/project/*",
-       answer(599, "text/plain", R"({"message":"x","code":7})"),
+       Override::answer(599, R"({"message":"x","code":7})", "text/plain"),
        R"(ResponseError(ResponseContent { status: 599, content: "{\"message\":\"x\",\"code\":7}", )"
        R"(entity: Some(UnknownValue(Object {"code": Number(7), "message": String("x")})) }))"},
-      {"empty body has no entity", update_no_analysis, "PUT", "/v1/analysis", answer(500, "", ""),
+      {"empty body has no entity", update_no_analysis, "PUT", "/v1/analysis", Override::answer(500, "", ""),
        R"(ResponseError(ResponseContent { status: 500, content: "", entity: None }))"},
   };
   for (const auto& c : cases) {
@@ -336,16 +328,16 @@ TEST_F(Operations, FailureStatusesKeepTheBodyAndReadTheEntity) {
 TEST_F(Operations, UnfollowedRedirectStatusIsASuccessAnswer) {
   server_.override_next(
       "GET", "/v1/project",
-      answer(300, "application/json", R"([{"name":"a","uuid":")" + std::string(project_uuid) + R"("}])"));
+      Override::answer(300, R"([{"name":"a","uuid":")" + std::string(project_uuid) + R"("}])"));
   EXPECT_EQ(list_projects(configuration_), "ok");
   // A 304 carries no body, so it fails as an empty record, not as a refusal.
-  server_.override_next("GET", "/v1/project", answer(304, "application/json", ""));
+  server_.override_next("GET", "/v1/project", Override::answer(304, ""));
   EXPECT_THAT(list_projects(configuration_), StartsWith("Decode(Error("));
 }
 
 TEST_F(Operations, SuccessAnswerThatIsNotTheRecordIsDecode) {
   server_.override_next("POST", "/v1/finding/project/*",
-                        answer(200, "application/json", R"({"token":"nope"})"));
+                        Override::answer(200, R"({"token":"nope"})"));
   const std::string result = analyze(configuration_);
   EXPECT_THAT(result, StartsWith("Decode(Error("));
   EXPECT_THAT(result, Not(HasSubstr("line: 0,")));

@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.hpp"
 #include "velmoran_analysis/startup/crash_logger.hpp"
 #include "velmoran_analysis/startup/logging.hpp"
 
@@ -18,42 +17,20 @@ namespace {
 
 namespace logging = velmoran_analysis::logging;
 
-struct Outcome {
-  int status = -1;
-  std::string log;
-};
-
 // Nothing that escapes here is caught (by the test framework or anyone else).
 void run_uncaught(const std::function<void()>& crash) noexcept {
   crash();
 }
 
-// Runs the crash in a child process with a file layer and the crash logger installed.
-Outcome crash_in_child(const std::function<void()>& crash) {
-  char path[] = "/tmp/velmoran-crash-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+// Runs the crash in a child process with a file layer and the crash logger installed; `out` is the log.
+velmoran_test::RunResult crash_in_child(const std::function<void()>& crash) {
+  return velmoran_test::run_in_child([&](int fd) {
     auto filter = velmoran_analysis::LogFilter::parse("", logging::Level::Trace);
     if (!filter) std::_Exit(3);
     logging::install({{std::move(*filter), fd, false}});
     velmoran_analysis::install_crash_logger();
     run_uncaught(crash);
-    std::_Exit(0);
-  }
-  Outcome outcome;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  char buffer[4096];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
-    outcome.log.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  ::unlink(path);
-  return outcome;
+  });
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -95,17 +72,17 @@ TEST(CrashLogger, FatalErrorsBecomeOneErrorRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = crash_in_child(c.crash);
+    const velmoran_test::RunResult outcome = crash_in_child(c.crash);
     EXPECT_EQ(outcome.status, velmoran_analysis::fatal_exit_status);
-    EXPECT_EQ(count(outcome.log, " ERROR "), 1) << outcome.log;
-    EXPECT_NE(outcome.log.find(c.header), std::string::npos) << outcome.log;
-    EXPECT_NE(outcome.log.find("\nstack backtrace:\n"), std::string::npos) << outcome.log;
+    EXPECT_EQ(count(outcome.out, " ERROR "), 1) << outcome.out;
+    EXPECT_NE(outcome.out.find(c.header), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\nstack backtrace:\n"), std::string::npos) << outcome.out;
   }
 }
 
 TEST(CrashLogger, FatalNamesTheCallersFile) {
-  const Outcome outcome = crash_in_child([] { velmoran_analysis::fatal("cannot go on"); });
-  EXPECT_NE(outcome.log.find("test_crash_logger.cpp:"), std::string::npos) << outcome.log;
+  const velmoran_test::RunResult outcome = crash_in_child([] { velmoran_analysis::fatal("cannot go on"); });
+  EXPECT_NE(outcome.out.find("test_crash_logger.cpp:"), std::string::npos) << outcome.out;
 }
 
 }  // namespace

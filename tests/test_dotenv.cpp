@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
 #include "velmoran_analysis/cli/dotenv.hpp"
 
 namespace velmoran_analysis::dotenv {
@@ -76,21 +76,15 @@ TEST(DotenvParse, ValueGrowingPastOneEnvironmentEntryStops) {
 
 class DotenvFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dotenv-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
   void TearDown() override {
     for (const char* name : variables_) ::unsetenv(name);
-    std::filesystem::remove_all(root_);
   }
-  void write(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+  static void write(const std::filesystem::path& path, const std::string& text) {
+    ASSERT_TRUE(velmoran_test::write_text_file(path, text));
   }
 
-  std::filesystem::path root_;
+  velmoran_test::TempDir temp_;
+  std::filesystem::path root_ = temp_.path();
   static constexpr const char* variables_[] = {"VELMORAN_DOTENV_TEST_KEEP", "VELMORAN_DOTENV_TEST_NEW",
                                                "VELMORAN_DOTENV_TEST_AFTER", "VELMORAN_DOTENV_TEST_REF"};
 };

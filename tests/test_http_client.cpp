@@ -25,6 +25,7 @@
 #include "http/log.hpp"
 #include "http/mask.hpp"
 #include "server/test_server.hpp"
+#include "support/files.hpp"
 
 namespace {
 
@@ -435,35 +436,14 @@ struct Certificate {
 Certificate make_certificate(const std::filesystem::path& folder) {
   const velmoran::test::CertificatePair pair = velmoran::test::make_self_signed_certificate();
   Certificate files{(folder / "cert.pem").string(), (folder / "key.pem").string()};
-  for (const auto& [path, pem] :
-       {std::pair{&files.cert_path, &pair.cert_pem}, {&files.key_path, &pair.key_pem}}) {
-    FILE* out = std::fopen(path->c_str(), "w");
-    std::fwrite(pem->data(), 1, pem->size(), out);
-    std::fclose(out);
-  }
+  EXPECT_TRUE(velmoran_test::write_text_file(files.cert_path, pair.cert_pem));
+  EXPECT_TRUE(velmoran_test::write_text_file(files.key_path, pair.key_pem));
   return files;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmoran-http-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST_F(HttpClientTest, HttpsTrustsTheCertificateFileNamedAtCreation) {
-  const TempFolder folder;
+  const velmoran_test::TempDir folder;
   const Certificate certificate = make_certificate(folder.path());
   LoopbackServer secure(
       std::make_unique<httplib::SSLServer>(certificate.cert_path.c_str(), certificate.key_path.c_str()));

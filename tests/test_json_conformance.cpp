@@ -1,8 +1,6 @@
-// The reader against a public JSON parsing suite kept beside the repository: texts that every reader must
+// The reader against a public JSON parsing suite kept in tests/data (MIT licence, see its LICENSE): texts that every reader must
 // accept (y_), must reject (n_), and may take either way (i_) but without crashing, hanging or leaking.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "json/value.hpp"
+#include "support/files.hpp"
 #include "velmoran_analysis/store/analysis_essentials.hpp"
 #include "velmoran_analysis/store/analysis_store.hpp"
 
@@ -27,7 +26,7 @@ struct Sample {
 };
 
 fs::path suite_dir() {
-  return fs::path(VELMORAN_SOURCE_DIR) / ".." / "shared" / "data" / "json-test-suite" / "test_parsing";
+  return fs::path(VELMORAN_SOURCE_DIR) / "tests" / "data" / "json-test-suite" / "test_parsing";
 }
 
 // The suite's files whose names start with the prefix, in name order.
@@ -62,22 +61,14 @@ const AnalysisEssentials stored{
 
 class JsonConformance : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::is_directory(suite_dir())) GTEST_SKIP() << "no parsing suite at " << suite_dir();
-    std::string pattern = (fs::temp_directory_path() / "velmoran-conformance-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
+  // Missing data fails the tests rather than passing them unseen.
+  void SetUp() override { ASSERT_TRUE(fs::is_directory(suite_dir())) << "no parsing suite at " << suite_dir(); }
 
   // The sample's bytes as the value of a key the store record does not know, between the record's own
   // members, read back from a store file: the path of every byte of a store file through the reader.
   [[nodiscard]] tl::expected<AnalysisEssentials, velmoran_analysis::Error> read_as_store_file(
       const Sample& sample) const {
-    const auto path = velmoran_analysis::store_path(dir_, "log4j-core", "CVE-2021-44228");
+    const auto path = velmoran_analysis::store_path(dir_.path(), "log4j-core", "CVE-2021-44228");
     std::ofstream(path.path(), std::ios::binary | std::ios::trunc)
         << R"({"component_name":"log4j-core","vuln_id":"CVE-2021-44228","extra":)" << sample.bytes
         << R"(,"analysis_state":"NOT_AFFECTED","analysis_justification":"CODE_NOT_REACHABLE",)"
@@ -93,7 +84,7 @@ class JsonConformance : public ::testing::Test {
     expect_reading_error(parse->cause, sample.name);
   }
 
-  fs::path dir_;
+  velmoran_test::TempDir dir_;
 };
 
 TEST_F(JsonConformance, ValidTextsAreAccepted) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "velmoran_analysis/startup/logging.hpp"
 
 namespace {
@@ -58,26 +58,12 @@ TEST(LogLine, ColourCodes) {
             "\x1b[1mdo_stuff\x1b[0m\x1b[2m:\x1b[0m \x1b[2mvelmoran_analysis\x1b[0m\x1b[2m:\x1b[0m msg\n");
 }
 
-// The subscriber is global for the process, so installing one is tried in a child of its own.
+// The subscriber is global for the process, so installing one is tried in a child of its own, which exits
+// with a status other than 0 when a check inside it fails.
 std::string in_child(const std::function<void(int fd)>& body) {
-  char path[] = "/tmp/velmoran-logging-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0) return "mkstemp failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    body(fd);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::string text;
-  char buffer[4096];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(fd);
-  ::unlink(path);
-  return text;
+  const velmoran_test::RunResult child = velmoran_test::run_in_child(body);
+  EXPECT_TRUE(child.exited(0)) << "status " << child.status << ", signal " << child.signal << child.failure;
+  return child.out;
 }
 
 // Drops the timestamps, which the test cannot know.

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "enum_texts.hpp"
 #include "json/read.hpp"
 #include "json/record.hpp"
 #include "json/write.hpp"
@@ -169,40 +170,39 @@ TEST(ModelsAnalysis, RequestIsWrittenCompactInDeclarationOrder) {
             R"("project":"p","vulnerability":"v"})");
 }
 
-// Each value: its number, JSON string and variant name, read and written both ways and never confused.
-template <class E, std::size_t N>
-void expect_round_trips(const std::string_view (&strings)[N], const std::string_view (&names)[N]) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const auto value = static_cast<E>(i);
-    const std::string quoted = fmt::format("\"{}\"", strings[i]);
-    EXPECT_EQ(json::to_string(value), quoted);
-    EXPECT_EQ(json::to_string_pretty_with_nulls(value), quoted);
-    EXPECT_EQ(json::debug_name(value), names[i]);
-    auto read = json::from_str<E>(quoted);
-    ASSERT_TRUE(read) << quoted;
-    EXPECT_EQ(*read, value);
-    if (strings[i] != names[i]) {
-      EXPECT_FALSE(json::from_str<E>(fmt::format("\"{}\"", names[i]))) << names[i];
-    }
-  }
-  EXPECT_EQ(sizeof(E), 1u);
-}
-
-TEST(ModelsAnalysis, EnumerationsHaveJsonStringsAndVariantNames) {
-  expect_round_trips<models::AnalysisState>(
-      {"EXPLOITABLE", "IN_TRIAGE", "FALSE_POSITIVE", "NOT_AFFECTED", "RESOLVED", "NOT_SET"},
-      {"Exploitable", "InTriage", "FalsePositive", "NotAffected", "Resolved", "NotSet"});
-  expect_round_trips<models::AnalysisJustification>(
-      {"CODE_NOT_PRESENT", "CODE_NOT_REACHABLE", "REQUIRES_CONFIGURATION", "REQUIRES_DEPENDENCY",
-       "REQUIRES_ENVIRONMENT", "PROTECTED_BY_COMPILER", "PROTECTED_AT_RUNTIME", "PROTECTED_AT_PERIMETER",
-       "PROTECTED_BY_MITIGATING_CONTROL", "NOT_SET"},
-      {"CodeNotPresent", "CodeNotReachable", "RequiresConfiguration", "RequiresDependency",
-       "RequiresEnvironment", "ProtectedByCompiler", "ProtectedAtRuntime", "ProtectedAtPerimeter",
-       "ProtectedByMitigatingControl", "NotSet"});
-  expect_round_trips<models::AnalysisResponse>(
-      {"CAN_NOT_FIX", "WILL_NOT_FIX", "UPDATE", "ROLLBACK", "WORKAROUND_AVAILABLE", "NOT_SET"},
-      {"CanNotFix", "WillNotFix", "Update", "Rollback", "WorkaroundAvailable", "NotSet"});
-  EXPECT_NE(models::AnalysisState::NotSet, models::AnalysisState::Resolved);
+// The texts the server sends for the three analysis enumerations, which are also the store files' words.
+TEST(ModelsAnalysis, EnumerationTexts) {
+  velmoran_test::expect_enum_texts<models::AnalysisState>({
+      {"EXPLOITABLE", models::AnalysisState::Exploitable, "Exploitable"},
+      {"IN_TRIAGE", models::AnalysisState::InTriage, "InTriage"},
+      {"FALSE_POSITIVE", models::AnalysisState::FalsePositive, "FalsePositive"},
+      {"NOT_AFFECTED", models::AnalysisState::NotAffected, "NotAffected"},
+      {"RESOLVED", models::AnalysisState::Resolved, "Resolved"},
+      {"NOT_SET", models::AnalysisState::NotSet, "NotSet"},
+  });
+  velmoran_test::expect_enum_texts<models::AnalysisJustification>({
+      {"CODE_NOT_PRESENT", models::AnalysisJustification::CodeNotPresent, "CodeNotPresent"},
+      {"CODE_NOT_REACHABLE", models::AnalysisJustification::CodeNotReachable, "CodeNotReachable"},
+      {"REQUIRES_CONFIGURATION", models::AnalysisJustification::RequiresConfiguration, "RequiresConfiguration"},
+      {"REQUIRES_DEPENDENCY", models::AnalysisJustification::RequiresDependency, "RequiresDependency"},
+      {"REQUIRES_ENVIRONMENT", models::AnalysisJustification::RequiresEnvironment, "RequiresEnvironment"},
+      {"PROTECTED_BY_COMPILER", models::AnalysisJustification::ProtectedByCompiler, "ProtectedByCompiler"},
+      {"PROTECTED_AT_RUNTIME", models::AnalysisJustification::ProtectedAtRuntime, "ProtectedAtRuntime"},
+      {"PROTECTED_AT_PERIMETER", models::AnalysisJustification::ProtectedAtPerimeter, "ProtectedAtPerimeter"},
+      {"PROTECTED_BY_MITIGATING_CONTROL", models::AnalysisJustification::ProtectedByMitigatingControl, "ProtectedByMitigatingControl"},
+      {"NOT_SET", models::AnalysisJustification::NotSet, "NotSet"},
+  });
+  velmoran_test::expect_enum_texts<models::AnalysisResponse>({
+      {"CAN_NOT_FIX", models::AnalysisResponse::CanNotFix, "CanNotFix"},
+      {"WILL_NOT_FIX", models::AnalysisResponse::WillNotFix, "WillNotFix"},
+      {"UPDATE", models::AnalysisResponse::Update, "Update"},
+      {"ROLLBACK", models::AnalysisResponse::Rollback, "Rollback"},
+      {"WORKAROUND_AVAILABLE", models::AnalysisResponse::WorkaroundAvailable, "WorkaroundAvailable"},
+      {"NOT_SET", models::AnalysisResponse::NotSet, "NotSet"},
+  });
+  // The store writes them in its pretty form, and a variant name is not one of them.
+  EXPECT_EQ(json::to_string_pretty_with_nulls(models::AnalysisState::InTriage), "\"IN_TRIAGE\"");
+  EXPECT_FALSE(json::from_str<models::AnalysisResponse>("\"WillNotFix\""));
 }
 
 }  // namespace

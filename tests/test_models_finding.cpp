@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,14 +12,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "enum_texts.hpp"
 #include "json/kinds.hpp"
 #include "json/read.hpp"
 #include "json/record.hpp"
 #include "models/affected_component.hpp"
 #include "models/affected_version_attribution.hpp"
-#include "models/analysis_justification.hpp"
-#include "models/analysis_response.hpp"
-#include "models/analysis_state.hpp"
 #include "models/component.hpp"
 #include "models/component_property.hpp"
 #include "models/data_classification.hpp"
@@ -120,119 +117,99 @@ void expect_outcomes(const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(outcome(c.elements), c.expected) << "answer: [" << c.elements << "]";
 }
 
-struct EnumCase {
-  std::string_view type;
-  std::vector<std::string_view> strings;  // in declaration order
-  std::string_view unknown_lower;         // what the first string in lower case fails with
-  std::function<std::optional<std::size_t>(std::string_view, std::string&)> read;
-};
-
-template <class E>
-auto enum_reader() {
-  return [](std::string_view json_text, std::string& error) -> std::optional<std::size_t> {
-    auto read = json::from_str<E>(json_text);
-    if (!read) {
-      error = read.error().message;
-      return std::nullopt;
-    }
-    static_assert(sizeof(E) == 1);
-    return static_cast<std::size_t>(*read);
-  };
-}
-
-TEST(ModelsFinding, EveryEnumerationReadsExactlyItsStrings) {
-  const EnumCase cases[] = {
-      {"component::Classifier",
-       {"NONE", "APPLICATION", "FRAMEWORK", "LIBRARY", "CONTAINER", "OPERATING_SYSTEM", "DEVICE", "FIRMWARE",
-        "FILE", "PLATFORM", "DEVICE_DRIVER", "MACHINE_LEARNING_MODEL", "DATA"},
-       "unknown variant `none`, expected one of `NONE`, `APPLICATION`, `FRAMEWORK`, `LIBRARY`, `CONTAINER`, "
-       "`OPERATING_SYSTEM`, `DEVICE`, `FIRMWARE`, `FILE`, `PLATFORM`, `DEVICE_DRIVER`, "
-       "`MACHINE_LEARNING_MODEL`, "
-       "`DATA`",
-       enum_reader<models::component::Classifier>()},
-      {"component::Scope",
-       {"REQUIRED", "OPTIONAL", "EXCLUDED"},
-       "unknown variant `required`, expected one of `REQUIRED`, `OPTIONAL`, `EXCLUDED`",
-       enum_reader<models::component::Scope>()},
-      {"Severity",
-       {"CRITICAL", "HIGH", "MEDIUM", "LOW", "INFO", "UNASSIGNED"},
-       "unknown variant `critical`, expected one of `CRITICAL`, `HIGH`, `MEDIUM`, `LOW`, `INFO`, "
-       "`UNASSIGNED`",
-       enum_reader<models::Severity>()},
-      {"AnalysisState",
-       {"EXPLOITABLE", "IN_TRIAGE", "FALSE_POSITIVE", "NOT_AFFECTED", "RESOLVED", "NOT_SET"},
-       "unknown variant `exploitable`, expected one of `EXPLOITABLE`, `IN_TRIAGE`, `FALSE_POSITIVE`, "
-       "`NOT_AFFECTED`, `RESOLVED`, `NOT_SET`",
-       enum_reader<models::AnalysisState>()},
-      {"AnalysisJustification",
-       {"CODE_NOT_PRESENT", "CODE_NOT_REACHABLE", "REQUIRES_CONFIGURATION", "REQUIRES_DEPENDENCY",
-        "REQUIRES_ENVIRONMENT", "PROTECTED_BY_COMPILER", "PROTECTED_AT_RUNTIME", "PROTECTED_AT_PERIMETER",
-        "PROTECTED_BY_MITIGATING_CONTROL", "NOT_SET"},
-       "unknown variant `code_not_present`, expected one of `CODE_NOT_PRESENT`, `CODE_NOT_REACHABLE`, "
-       "`REQUIRES_CONFIGURATION`, `REQUIRES_DEPENDENCY`, `REQUIRES_ENVIRONMENT`, `PROTECTED_BY_COMPILER`, "
-       "`PROTECTED_AT_RUNTIME`, `PROTECTED_AT_PERIMETER`, `PROTECTED_BY_MITIGATING_CONTROL`, `NOT_SET`",
-       enum_reader<models::AnalysisJustification>()},
-      {"AnalysisResponse",
-       {"CAN_NOT_FIX", "WILL_NOT_FIX", "UPDATE", "ROLLBACK", "WORKAROUND_AVAILABLE", "NOT_SET"},
-       "unknown variant `can_not_fix`, expected one of `CAN_NOT_FIX`, `WILL_NOT_FIX`, `UPDATE`, `ROLLBACK`, "
-       "`WORKAROUND_AVAILABLE`, `NOT_SET`",
-       enum_reader<models::AnalysisResponse>()},
-      {"component_property::PropertyType",
-       {"BOOLEAN", "INTEGER", "NUMBER", "STRING", "ENCRYPTEDSTRING", "TIMESTAMP", "URL", "UUID"},
-       "unknown variant `boolean`, expected one of `BOOLEAN`, `INTEGER`, `NUMBER`, `STRING`, "
-       "`ENCRYPTEDSTRING`, "
-       "`TIMESTAMP`, `URL`, `UUID`",
-       enum_reader<models::component_property::PropertyType>()},
-      {"repository_meta_component::RepositoryType",
-       {"CPAN", "MAVEN", "NPM", "GEM", "PYPI", "NUGET", "HEX", "COMPOSER", "CARGO", "GO_MODULES", "GITHUB",
-        "HACKAGE", "NIXPKGS", "UNSUPPORTED"},
-       "unknown variant `cpan`, expected one of `CPAN`, `MAVEN`, `NPM`, `GEM`, `PYPI`, `NUGET`, `HEX`, "
-       "`COMPOSER`, "
-       "`CARGO`, `GO_MODULES`, `GITHUB`, `HACKAGE`, `NIXPKGS`, `UNSUPPORTED`",
-       enum_reader<models::repository_meta_component::RepositoryType>()},
-      {"data_classification::Direction",
-       {"INBOUND", "OUTBOUND", "BI_DIRECTIONAL", "UNKNOWN"},
-       "unknown variant `inbound`, expected one of `INBOUND`, `OUTBOUND`, `BI_DIRECTIONAL`, `UNKNOWN`",
-       enum_reader<models::data_classification::Direction>()},
-      {"affected_component::IdentityType",
-       {"CPE", "PURL"},
-       "unknown variant `cpe`, expected `CPE` or `PURL`",
-       enum_reader<models::affected_component::IdentityType>()},
-      {"affected_component::VersionType",
-       {"EXACT", "RANGE"},
-       "unknown variant `exact`, expected `EXACT` or `RANGE`",
-       enum_reader<models::affected_component::VersionType>()},
-      {"affected_version_attribution::Source",
-       {"NVD", "NPM", "GITHUB", "VULNDB", "OSSINDEX", "RETIREJS", "INTERNAL", "OSV", "SNYK", "TRIVY",
-        "UNKNOWN"},
-       "unknown variant `nvd`, expected one of `NVD`, `NPM`, `GITHUB`, `VULNDB`, `OSSINDEX`, `RETIREJS`, "
-       "`INTERNAL`, `OSV`, `SNYK`, `TRIVY`, `UNKNOWN`",
-       enum_reader<models::affected_version_attribution::Source>()},
-      {"finding_attribution::AnalyzerIdentity",
-       {"INTERNAL_ANALYZER", "OSSINDEX_ANALYZER", "NPM_AUDIT_ANALYZER", "VULNDB_ANALYZER", "SNYK_ANALYZER",
-        "TRIVY_ANALYZER", "NONE"},
-       "unknown variant `internal_analyzer`, expected one of `INTERNAL_ANALYZER`, `OSSINDEX_ANALYZER`, "
-       "`NPM_AUDIT_ANALYZER`, `VULNDB_ANALYZER`, `SNYK_ANALYZER`, `TRIVY_ANALYZER`, `NONE`",
-       enum_reader<models::finding_attribution::AnalyzerIdentity>()},
-  };
-  for (const EnumCase& c : cases) {
-    SCOPED_TRACE(c.type);
-    std::string error;
-    for (std::size_t i = 0; i < c.strings.size(); ++i) {
-      EXPECT_EQ(c.read(fmt::format("\"{}\"", c.strings[i]), error), i) << c.strings[i] << ": " << error;
-      EXPECT_EQ(c.read(fmt::format(R"({{"{}":null}})", c.strings[i]), error), i)
-          << c.strings[i] << ": " << error;
-    }
-    std::string lower(c.strings[0]);
-    for (char& ch : lower) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    EXPECT_FALSE(c.read(fmt::format("\"{}\"", lower), error));
-    EXPECT_EQ(error, c.unknown_lower);
-    EXPECT_FALSE(c.read(fmt::format("\" {}\"", c.strings[0]), error));
-    EXPECT_FALSE(c.read("null", error));
-    EXPECT_EQ(error, "expected value");
-  }
+// The texts the server sends for each enumeration of the finding records (the analysis enumerations have
+// theirs in test_models_analysis.cpp).
+TEST(ModelsFinding, EnumerationTexts) {
+  velmoran_test::expect_enum_texts<models::component::Classifier>({
+      {"NONE", models::component::Classifier::None},
+      {"APPLICATION", models::component::Classifier::Application},
+      {"FRAMEWORK", models::component::Classifier::Framework},
+      {"LIBRARY", models::component::Classifier::Library},
+      {"CONTAINER", models::component::Classifier::Container},
+      {"OPERATING_SYSTEM", models::component::Classifier::OperatingSystem},
+      {"DEVICE", models::component::Classifier::Device},
+      {"FIRMWARE", models::component::Classifier::Firmware},
+      {"FILE", models::component::Classifier::File},
+      {"PLATFORM", models::component::Classifier::Platform},
+      {"DEVICE_DRIVER", models::component::Classifier::DeviceDriver},
+      {"MACHINE_LEARNING_MODEL", models::component::Classifier::MachineLearningModel},
+      {"DATA", models::component::Classifier::Data},
+  });
+  velmoran_test::expect_enum_texts<models::component::Scope>({
+      {"REQUIRED", models::component::Scope::Required},
+      {"OPTIONAL", models::component::Scope::Optional},
+      {"EXCLUDED", models::component::Scope::Excluded},
+  });
+  velmoran_test::expect_enum_texts<models::Severity>({
+      {"CRITICAL", models::Severity::Critical, "Critical"},
+      {"HIGH", models::Severity::High, "High"},
+      {"MEDIUM", models::Severity::Medium, "Medium"},
+      {"LOW", models::Severity::Low, "Low"},
+      {"INFO", models::Severity::Info, "Info"},
+      {"UNASSIGNED", models::Severity::Unassigned, "Unassigned"},
+  });
+  velmoran_test::expect_enum_texts<models::component_property::PropertyType>({
+      {"BOOLEAN", models::component_property::PropertyType::Boolean},
+      {"INTEGER", models::component_property::PropertyType::Integer},
+      {"NUMBER", models::component_property::PropertyType::Number},
+      {"STRING", models::component_property::PropertyType::String},
+      {"ENCRYPTEDSTRING", models::component_property::PropertyType::Encryptedstring},
+      {"TIMESTAMP", models::component_property::PropertyType::Timestamp},
+      {"URL", models::component_property::PropertyType::Url},
+      {"UUID", models::component_property::PropertyType::Uuid},
+  });
+  velmoran_test::expect_enum_texts<models::repository_meta_component::RepositoryType>({
+      {"CPAN", models::repository_meta_component::RepositoryType::Cpan},
+      {"MAVEN", models::repository_meta_component::RepositoryType::Maven},
+      {"NPM", models::repository_meta_component::RepositoryType::Npm},
+      {"GEM", models::repository_meta_component::RepositoryType::Gem},
+      {"PYPI", models::repository_meta_component::RepositoryType::Pypi},
+      {"NUGET", models::repository_meta_component::RepositoryType::Nuget},
+      {"HEX", models::repository_meta_component::RepositoryType::Hex},
+      {"COMPOSER", models::repository_meta_component::RepositoryType::Composer},
+      {"CARGO", models::repository_meta_component::RepositoryType::Cargo},
+      {"GO_MODULES", models::repository_meta_component::RepositoryType::GoModules},
+      {"GITHUB", models::repository_meta_component::RepositoryType::Github},
+      {"HACKAGE", models::repository_meta_component::RepositoryType::Hackage},
+      {"NIXPKGS", models::repository_meta_component::RepositoryType::Nixpkgs},
+      {"UNSUPPORTED", models::repository_meta_component::RepositoryType::Unsupported},
+  });
+  velmoran_test::expect_enum_texts<models::data_classification::Direction>({
+      {"INBOUND", models::data_classification::Direction::Inbound},
+      {"OUTBOUND", models::data_classification::Direction::Outbound},
+      {"BI_DIRECTIONAL", models::data_classification::Direction::BiDirectional},
+      {"UNKNOWN", models::data_classification::Direction::Unknown},
+  });
+  velmoran_test::expect_enum_texts<models::affected_component::IdentityType>({
+      {"CPE", models::affected_component::IdentityType::Cpe},
+      {"PURL", models::affected_component::IdentityType::Purl},
+  });
+  velmoran_test::expect_enum_texts<models::affected_component::VersionType>({
+      {"EXACT", models::affected_component::VersionType::Exact},
+      {"RANGE", models::affected_component::VersionType::Range},
+  });
+  velmoran_test::expect_enum_texts<models::affected_version_attribution::Source>({
+      {"NVD", models::affected_version_attribution::Source::Nvd},
+      {"NPM", models::affected_version_attribution::Source::Npm},
+      {"GITHUB", models::affected_version_attribution::Source::Github},
+      {"VULNDB", models::affected_version_attribution::Source::Vulndb},
+      {"OSSINDEX", models::affected_version_attribution::Source::Ossindex},
+      {"RETIREJS", models::affected_version_attribution::Source::Retirejs},
+      {"INTERNAL", models::affected_version_attribution::Source::Internal},
+      {"OSV", models::affected_version_attribution::Source::Osv},
+      {"SNYK", models::affected_version_attribution::Source::Snyk},
+      {"TRIVY", models::affected_version_attribution::Source::Trivy},
+      {"UNKNOWN", models::affected_version_attribution::Source::Unknown},
+  });
+  velmoran_test::expect_enum_texts<models::finding_attribution::AnalyzerIdentity>({
+      {"INTERNAL_ANALYZER", models::finding_attribution::AnalyzerIdentity::InternalAnalyzer},
+      {"OSSINDEX_ANALYZER", models::finding_attribution::AnalyzerIdentity::OssindexAnalyzer},
+      {"NPM_AUDIT_ANALYZER", models::finding_attribution::AnalyzerIdentity::NpmAuditAnalyzer},
+      {"VULNDB_ANALYZER", models::finding_attribution::AnalyzerIdentity::VulndbAnalyzer},
+      {"SNYK_ANALYZER", models::finding_attribution::AnalyzerIdentity::SnykAnalyzer},
+      {"TRIVY_ANALYZER", models::finding_attribution::AnalyzerIdentity::TrivyAnalyzer},
+      {"NONE", models::finding_attribution::AnalyzerIdentity::None},
+  });
 }
 
 TEST(ModelsFinding, SeverityForms) {
@@ -255,11 +232,6 @@ TEST(ModelsFinding, SeverityForms) {
   EXPECT_FALSE((*read)[1].severity);
   EXPECT_EQ((*read)[2].severity, models::Severity::Unassigned);
   EXPECT_EQ((*read)[3].severity, models::Severity::High);
-
-  const std::string_view names[] = {"Critical", "High", "Medium", "Low", "Info", "Unassigned"};
-  for (std::size_t i = 0; i < std::size(names); ++i) {
-    EXPECT_EQ(json::debug_name(static_cast<models::Severity>(i)), names[i]);
-  }
 }
 
 TEST(ModelsFinding, VulnerabilityMembers) {

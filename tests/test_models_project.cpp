@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "enum_texts.hpp"
 #include "json/read.hpp"
 #include "json/record.hpp"
 #include "json/write.hpp"
@@ -61,10 +62,6 @@ const std::string u3 = "00000000-0000-0000-0000-0000000000a3";
 const std::string u4 = "00000000-0000-0000-0000-0000000000a4";
 const std::string u5 = "00000000-0000-0000-0000-0000000000a5";
 const std::string u6 = "00000000-0000-0000-0000-0000000000a6";
-
-std::string json_string(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
 
 // Every member of every record in the tree, compact and in declaration order, so that writing what was
 // read must give the same bytes.
@@ -387,96 +384,95 @@ TEST(ModelsProject, EntitiesContactsAndReferences) {
   });
 }
 
-// Every string of each enumeration reads as the value of its position and writes back alike; near
-// misses fail with the whole list of strings.
-template <class E>
-void check_enumeration(const std::vector<std::string_view>& strings, const std::vector<std::string>& misses) {
-  std::string expected = strings.size() == 2 ? "" : "one of ";
-  for (std::size_t i = 0; i < strings.size(); ++i) {
-    if (i > 0) expected += strings.size() == 2 ? " or " : ", ";
-    expected += "`" + std::string(strings[i]) + "`";
-  }
-  for (std::size_t i = 0; i < strings.size(); ++i) {
-    const std::string text = json_string(strings[i]);
-    auto read = json::from_str<E>(text);
-    ASSERT_TRUE(read) << text << ": " << read.error().message;
-    EXPECT_EQ(static_cast<std::size_t>(*read), i) << text;
-    EXPECT_EQ(json::to_string(*read), text);
-  }
-  for (const std::string& miss : misses) {
-    auto read = json::from_str<E>(json_string(miss));
-    ASSERT_FALSE(read) << miss;
-    EXPECT_EQ(read.error().message, "unknown variant `" + miss + "`, expected " + expected);
-  }
-}
-
-TEST(ModelsProject, Enumerations) {
-  const std::vector<std::string_view> classifier = {
-      "NONE",   "APPLICATION", "FRAMEWORK", "LIBRARY",  "CONTAINER",     "OPERATING_SYSTEM",
-      "DEVICE", "FIRMWARE",    "FILE",      "PLATFORM", "DEVICE_DRIVER", "MACHINE_LEARNING_MODEL",
-      "DATA"};
-  const std::vector<std::string_view> logic = {"NONE", "AGGREGATE_DIRECT_CHILDREN",
-                                               "AGGREGATE_DIRECT_CHILDREN_WITH_TAG",
-                                               "AGGREGATE_LATEST_VERSION_CHILDREN"};
-  const std::vector<std::string_view> property = {"BOOLEAN",         "INTEGER",   "NUMBER", "STRING",
-                                                  "ENCRYPTEDSTRING", "TIMESTAMP", "URL",    "UUID"};
-  const std::vector<std::string_view> reference = {
-      "vcs",
-      "issue-tracker",
-      "website",
-      "advisories",
-      "bom",
-      "mailing-list",
-      "social",
-      "chat",
-      "documentation",
-      "support",
-      "source-distribution",
-      "distribution",
-      "distribution-intake",
-      "license",
-      "build-meta",
-      "build-system",
-      "release-notes",
-      "security-contact",
-      "model_card",
-      "attestation",
-      "threat-model",
-      "adversary-model",
-      "risk-assessment",
-      "vulnerability-assertion",
-      "exploitability-statement",
-      "pentest-report",
-      "static-analysis-report",
-      "dynamic-analysis-report",
-      "runtime-analysis-report",
-      "component-analysis-report",
-      "maturity-report",
-      "certification-report",
-      "codified-infrastructure",
-      "quality-metrics",
-      "log",
-      "configuration",
-      "evidence",
-      "formulation",
-      "rfc-9116",
-      "electronic-signature",
-      "digital-signature",
-      "other",
+// The texts the server sends for each enumeration of the project records.
+TEST(ModelsProject, EnumerationTexts) {
+  velmoran_test::expect_enum_texts<models::project::Classifier>({
+      {"NONE", models::project::Classifier::None},
+      {"APPLICATION", models::project::Classifier::Application},
+      {"FRAMEWORK", models::project::Classifier::Framework},
+      {"LIBRARY", models::project::Classifier::Library},
+      {"CONTAINER", models::project::Classifier::Container},
+      {"OPERATING_SYSTEM", models::project::Classifier::OperatingSystem},
+      {"DEVICE", models::project::Classifier::Device},
+      {"FIRMWARE", models::project::Classifier::Firmware},
+      {"FILE", models::project::Classifier::File},
+      {"PLATFORM", models::project::Classifier::Platform},
+      {"DEVICE_DRIVER", models::project::Classifier::DeviceDriver},
+      {"MACHINE_LEARNING_MODEL", models::project::Classifier::MachineLearningModel},
+      {"DATA", models::project::Classifier::Data},
+  });
+  // Two types with the same texts.
+  const auto collection_logic = []<class E>() {
+    velmoran_test::expect_enum_texts<E>({
+        {"NONE", E::None},
+        {"AGGREGATE_DIRECT_CHILDREN", E::AggregateDirectChildren},
+        {"AGGREGATE_DIRECT_CHILDREN_WITH_TAG", E::AggregateDirectChildrenWithTag},
+        {"AGGREGATE_LATEST_VERSION_CHILDREN", E::AggregateLatestVersionChildren},
+    });
   };
-  check_enumeration<models::project::Classifier>(classifier, {"library", "Library", " NONE", ""});
-  check_enumeration<models::project::CollectionLogic>(logic, {"none"});
-  check_enumeration<models::project_metrics::CollectionLogic>(logic, {"aggregate_direct_children"});
-  check_enumeration<models::project_property::PropertyType>(property, {"boolean", "ENCRYPTED_STRING"});
-  check_enumeration<models::external_reference::Type>(
-      reference, {"VCS", "MODEL_CARD", "model-card", "rfc9116", "RFC-9116", "unknown"});
-
-  EXPECT_EQ(json::to_string(models::external_reference::Type::Other), "\"other\"");
-  EXPECT_EQ(json::to_string(models::external_reference::Type::Rfc9116), "\"rfc-9116\"");
-  EXPECT_EQ(json::to_string(models::project::Classifier::Data), "\"DATA\"");
-  EXPECT_EQ(json::to_string(models::project_property::PropertyType::Uuid), "\"UUID\"");
-  EXPECT_EQ(json::to_string(models::project_metrics::CollectionLogic::AggregateLatestVersionChildren),
-            "\"AGGREGATE_LATEST_VERSION_CHILDREN\"");
+  collection_logic.operator()<models::project::CollectionLogic>();
+  collection_logic.operator()<models::project_metrics::CollectionLogic>();
+  velmoran_test::expect_enum_texts<models::project_property::PropertyType>({
+      {"BOOLEAN", models::project_property::PropertyType::Boolean},
+      {"INTEGER", models::project_property::PropertyType::Integer},
+      {"NUMBER", models::project_property::PropertyType::Number},
+      {"STRING", models::project_property::PropertyType::String},
+      {"ENCRYPTEDSTRING", models::project_property::PropertyType::Encryptedstring},
+      {"TIMESTAMP", models::project_property::PropertyType::Timestamp},
+      {"URL", models::project_property::PropertyType::Url},
+      {"UUID", models::project_property::PropertyType::Uuid},
+  });
+  velmoran_test::expect_enum_texts<models::external_reference::Type>({
+      {"vcs", models::external_reference::Type::Vcs},
+      {"issue-tracker", models::external_reference::Type::IssueTracker},
+      {"website", models::external_reference::Type::Website},
+      {"advisories", models::external_reference::Type::Advisories},
+      {"bom", models::external_reference::Type::Bom},
+      {"mailing-list", models::external_reference::Type::MailingList},
+      {"social", models::external_reference::Type::Social},
+      {"chat", models::external_reference::Type::Chat},
+      {"documentation", models::external_reference::Type::Documentation},
+      {"support", models::external_reference::Type::Support},
+      {"source-distribution", models::external_reference::Type::SourceDistribution},
+      {"distribution", models::external_reference::Type::Distribution},
+      {"distribution-intake", models::external_reference::Type::DistributionIntake},
+      {"license", models::external_reference::Type::License},
+      {"build-meta", models::external_reference::Type::BuildMeta},
+      {"build-system", models::external_reference::Type::BuildSystem},
+      {"release-notes", models::external_reference::Type::ReleaseNotes},
+      {"security-contact", models::external_reference::Type::SecurityContact},
+      {"model_card", models::external_reference::Type::ModelCard},
+      {"attestation", models::external_reference::Type::Attestation},
+      {"threat-model", models::external_reference::Type::ThreatModel},
+      {"adversary-model", models::external_reference::Type::AdversaryModel},
+      {"risk-assessment", models::external_reference::Type::RiskAssessment},
+      {"vulnerability-assertion", models::external_reference::Type::VulnerabilityAssertion},
+      {"exploitability-statement", models::external_reference::Type::ExploitabilityStatement},
+      {"pentest-report", models::external_reference::Type::PentestReport},
+      {"static-analysis-report", models::external_reference::Type::StaticAnalysisReport},
+      {"dynamic-analysis-report", models::external_reference::Type::DynamicAnalysisReport},
+      {"runtime-analysis-report", models::external_reference::Type::RuntimeAnalysisReport},
+      {"component-analysis-report", models::external_reference::Type::ComponentAnalysisReport},
+      {"maturity-report", models::external_reference::Type::MaturityReport},
+      {"certification-report", models::external_reference::Type::CertificationReport},
+      {"codified-infrastructure", models::external_reference::Type::CodifiedInfrastructure},
+      {"quality-metrics", models::external_reference::Type::QualityMetrics},
+      {"log", models::external_reference::Type::Log},
+      {"configuration", models::external_reference::Type::Configuration},
+      {"evidence", models::external_reference::Type::Evidence},
+      {"formulation", models::external_reference::Type::Formulation},
+      {"rfc-9116", models::external_reference::Type::Rfc9116},
+      {"electronic-signature", models::external_reference::Type::ElectronicSignature},
+      {"digital-signature", models::external_reference::Type::DigitalSignature},
+      {"other", models::external_reference::Type::Other},
+  });
+  // Near misses: the spellings that break the pattern of their enumeration, padding, nothing.
+  for (const char* miss : {"\"model-card\"", "\"rfc9116\"", "\"unknown\""}) {
+    EXPECT_FALSE(json::from_str<models::external_reference::Type>(miss)) << miss;
+  }
+  EXPECT_FALSE(json::from_str<models::project_property::PropertyType>("\"ENCRYPTED_STRING\""));
+  EXPECT_FALSE(json::from_str<models::project::Classifier>("\" NONE\""));
+  EXPECT_FALSE(json::from_str<models::project::Classifier>("\"\""));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <rapidjson/document.h>
 
 #include "server/test_server.hpp"
+#include "support/files.hpp"
+#include "support/records.hpp"
 
 namespace {
 
@@ -25,9 +27,7 @@ using velmoran::test::Override;
 using velmoran::test::TestServer;
 
 std::string uuid(int n) {
-  char text[37];
-  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-  return text;
+  return velmoran_test::test_uuid('0', n);
 }
 
 rapidjson::Document parse(const std::string& text) {
@@ -340,14 +340,13 @@ TEST(TestServerHttps, ServesTheEmulationOverTlsWithAGeneratedCertificate) {
                     pair.key_pem);
   EXPECT_EQ(server.base_url(), "https://127.0.0.1:" + std::to_string(server.port()));
 
-  const auto ca_file =
-      std::filesystem::temp_directory_path() / ("velmoran-ca-" + std::to_string(server.port()));
-  std::ofstream(ca_file) << pair.cert_pem;
+  const velmoran_test::TempDir folder;
+  const auto ca_file = folder.path() / "ca.pem";
+  ASSERT_TRUE(velmoran_test::write_text_file(ca_file, pair.cert_pem));
   httplib::SSLClient client("127.0.0.1", server.port());
   client.set_ca_cert_path(ca_file.c_str());
   client.enable_server_certificate_verification(true);
   const auto answer = client.Get("/v1/project");
-  std::filesystem::remove(ca_file);
   ASSERT_TRUE(answer) << httplib::to_string(answer.error());
   EXPECT_EQ(uuids(answer->body), std::vector<std::string>{uuid(1)});
 

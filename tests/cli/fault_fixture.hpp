@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "run_binary.hpp"
 #include "store_fixture.hpp"
 
 namespace velmoran_test {
@@ -21,13 +19,12 @@ namespace velmoran_test {
 inline constexpr const char* cve = "CVE-2021-44228";
 
 // The project version the tests select, with one component (of the given name) under one vulnerability.
-inline TestProject shop(std::string component = "log4j-core",
-                        std::optional<Decision> analysis = not_affected) {
-  return TestProject{.uuid = test_uuid(101),
-                     .version = "1.0",
-                     .vulnerabilities = {{test_uuid(201), cve,
-                                          std::vector<TestComponent>{
-                                              {test_uuid(301), std::move(component), std::move(analysis)}}}}};
+inline Project shop(std::string component = "log4j-core", std::optional<Decision> analysis = not_affected) {
+  return Project{.uuid = test_uuid('0', 101),
+                 .version = "1.0",
+                 .vulnerabilities = {{test_uuid('0', 201), cve,
+                                      std::vector<Component>{
+                                          {test_uuid('0', 301), std::move(component), std::move(analysis)}}}}};
 }
 
 class FaultTest : public StoreCommandTest {
@@ -45,18 +42,13 @@ class FaultTest : public StoreCommandTest {
     if (!server_) start({shop()});
     RunOptions options;
     options.args = run.args;
-    options.env = {{"velmoran_frontend_url", frontend_url},
-                   {"velmoran_api_url", server_->base_url()},
-                   {"velmoran_api_key", "fault-test-key"},
-                   {"ZARN_VELMORAN_UTILS_CONSOLE_LOG", "off"}};
+    options.env = configuration();
+    options.env["ZARN_VELMORAN_UTILS_CONSOLE_LOG"] = "off";
     for (const auto& name : run.unset) options.env.erase(name);
     for (const auto& [name, value] : run.env) options.env[name] = value;
-    options.cwd = dir_.path();
     options.uid = run.uid;
     if (run.uid) options.program = tool_for_other_users();
-    RunResult result = run_binary(options);
-    EXPECT_TRUE(result.failure.empty()) << result.failure;
-    EXPECT_FALSE(result.timed_out);
+    RunResult result = run_options(std::move(options));
     EXPECT_EQ(result.signal, 0) << "the tool crashed";
     return result;
   }
@@ -93,18 +85,6 @@ class FaultTest : public StoreCommandTest {
       text.replace(at, 5, store().string());
     }
     return text;
-  }
-
-  // The names of the files in the store folder, sorted; empty when there is no folder.
-  [[nodiscard]] std::vector<std::string> store_files() const {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(store(), error), end; !error && it != end;
-         it.increment(error)) {
-      names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 

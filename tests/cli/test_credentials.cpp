@@ -12,7 +12,7 @@ using velmoran_test::test_uuid;
 class Credentials : public velmoran_test::CommandTest {};
 
 TEST_F(Credentials, TraceLogShowsTheExchangeButNeverTheKey) {
-  data_.add({test_uuid('a', 1), "web", "1.0", true});
+  add({test_uuid('a', 1), "web", "1.0", true});
   const std::string key = "s3cret-key-that-must-not-leak";
   const RunResult result =
       run({"--velmoran-project-name", "web", "list"}, {{"velmoran_api_key", key},

@@ -88,8 +88,8 @@ TEST_F(Faults, BrokenAnswersEndTheRunWithTheFailingStepsError) {
       // A 404 lookup would mean "no analysis"; one cut off after its status line must not.
       {"analysis lookup dropped after a 404 status line", "GET", "/v1/analysis",
        raw("HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\n"), 1, true,
-       analysis + "Transport(http::Error { kind: Request, url: \"BASE/v1/analysis?project=" + test_uuid(101) +
-           "&component=" + test_uuid(301) + "&vulnerability=" + test_uuid(201) + cut_head},
+       analysis + "Transport(http::Error { kind: Request, url: \"BASE/v1/analysis?project=" + test_uuid('0', 101) +
+           "&component=" + test_uuid('0', 301) + "&vulnerability=" + test_uuid('0', 201) + cut_head},
       {"dropped after half the body", "GET", "/v1/project",
        raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
            "40\r\n\r\n[{\"uuid\":\"0000"),
@@ -102,7 +102,7 @@ TEST_F(Faults, BrokenAnswersEndTheRunWithTheFailingStepsError) {
            "a\r\n[{\"uuid\":\"\r\n"),
        1, true,
        vulnerabilities + "Transport(http::Error { kind: Request, url: \"BASE/v1/vulnerability/project/" +
-           test_uuid(101) +
+           test_uuid('0', 101) +
            "?suppressed=true\", source: \"Transferred a partial file: transfer closed with outstanding read "
            "data remaining\" })\n"},
       {"HTML where JSON was asked for", "GET", "/v1/project",
@@ -170,7 +170,7 @@ TEST_F(Faults, CertificateForAnotherHostNameIsRefused) {
     const fs::path ca = dir_.path() / (std::string(c.host_name) + ".pem");
     std::ofstream(ca) << pair.cert_pem;
     server_ =
-        std::make_unique<velmoran::test::TestServer>(data_json({shop()}), true, pair.cert_pem, pair.key_pem);
+        std::make_unique<velmoran::test::TestServer>(server_data({shop()}), true, pair.cert_pem, pair.key_pem);
     store_ = dir_.path() / c.host_name / "store";
     const RunResult result = run_tool({.args = store_args("save"), .env = {{"SSL_CERT_FILE", ca.string()}}});
     if (c.accepted) {
@@ -214,9 +214,9 @@ TEST_F(Faults, AnswerTextIsDecodedLossilyBeforeItIsRead) {
     store_ = dir_.path() / std::to_string(index++) / "store";
     start({shop()});
     const std::string findings =
-        R"([{"uuid":")" + test_uuid(201) + R"(","vulnId":")" + cve +
-        R"(","source":"NVD","components":[{"uuid":")" + test_uuid(301) + R"(","name":")" + c.name_bytes +
-        R"(","classifier":"LIBRARY","project":{"uuid":")" + test_uuid(101) + R"(","name":"shop"}}]}])";
+        R"([{"uuid":")" + test_uuid('0', 201) + R"(","vulnId":")" + cve +
+        R"(","source":"NVD","components":[{"uuid":")" + test_uuid('0', 301) + R"(","name":")" + c.name_bytes +
+        R"(","classifier":"LIBRARY","project":{"uuid":")" + test_uuid('0', 101) + R"(","name":"shop"}}]}])";
     server().override_next("GET", "/v1/vulnerability/project/*",
                            Override::answer(200, findings, c.content_type));
     const RunResult result = run_tool({.args = store_args("save")});

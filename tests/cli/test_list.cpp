@@ -11,16 +11,14 @@
 namespace {
 
 using velmoran::test::Override;
-using velmoran_test::AnalysisData;
-using velmoran_test::answer;
-using velmoran_test::ComponentData;
-using velmoran_test::ProjectData;
+using velmoran_test::Component;
+using velmoran_test::Decision;
+using velmoran_test::Project;
 using velmoran_test::RunResult;
-using velmoran_test::ServerData;
 using velmoran_test::test_uuid;
-using velmoran_test::VulnerabilityData;
+using velmoran_test::Vulnerability;
 
-std::string header(const ProjectData& project) {
+std::string header(const Project& project) {
   return std::string(velmoran_test::frontend_url) + "/projects/" + project.uuid + " Project \"" +
          project.name + "\" version " + project.version.value() +
          (project.active == true ? "" : " (inactive)") + "\n";
@@ -44,12 +42,12 @@ TEST_F(ListCommand, PagesThroughEveryProjectAHundredAtATime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.projects);
-    ServerData data;
+    std::vector<Project> data;
     std::string expected;
     for (int i = 0; i < c.projects; ++i) {
-      const ProjectData project{test_uuid('a', i), "web app", "1." + std::to_string(i)};
+      const Project project{test_uuid('a', i), "web app", "1." + std::to_string(i)};
       expected += header(project);
-      data.add(project);
+      data.emplace_back(project);
     }
     serve(std::move(data));
 
@@ -72,7 +70,7 @@ TEST_F(ListCommand, KeepsProjectsByVersionPatternAndTags) {
   const struct {
     const char* what;
     std::vector<std::string> args;  // before "list"
-    std::vector<ProjectData> projects;
+    std::vector<Project> projects;
     std::vector<int> selected;  // indexes into projects, in server order
   } cases[] = {
       {"exact version",
@@ -112,15 +110,15 @@ TEST_F(ListCommand, KeepsProjectsByVersionPatternAndTags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ServerData data;
+    std::vector<Project> data;
     for (std::size_t i = 0; i < c.projects.size(); ++i) {
-      ProjectData project = c.projects[i];
+      Project project = c.projects[i];
       project.uuid = test_uuid('a', static_cast<int>(i));
-      data.add(project);
+      data.emplace_back(project);
     }
     std::string expected;
     for (const int i : c.selected) {
-      const ProjectData& project = data.entries[static_cast<std::size_t>(i)].project;
+      const Project& project = data[static_cast<std::size_t>(i)];
       expected += project.version ? header(project)
                                   : std::string(velmoran_test::frontend_url) + "/projects/" + project.uuid +
                                         " Project \"web\" without a version\n";
@@ -138,12 +136,12 @@ TEST_F(ListCommand, KeepsProjectsByVersionPatternAndTags) {
 
 TEST_F(ListCommand, HeadersShowNameVersionAndInactivity) {
   const std::string link = std::string(velmoran_test::frontend_url) + "/projects/";
-  data_.add({test_uuid('a', 1), "web", "1.0", true});
-  data_.add({test_uuid('a', 2), "web", "0.9", false});
-  data_.add({test_uuid('a', 3), "web", "0.8", std::nullopt});
-  data_.add({test_uuid('a', 4), "web", std::nullopt, true});
-  data_.add({test_uuid('a', 5), "web", std::nullopt, std::nullopt});
-  data_.add({test_uuid('a', 6), "say \"hi\"\t\\ é", "2.0", true});
+  add({test_uuid('a', 1), "web", "1.0", true});
+  add({test_uuid('a', 2), "web", "0.9", false});
+  add({test_uuid('a', 3), "web", "0.8", std::nullopt});
+  add({test_uuid('a', 4), "web", std::nullopt, true});
+  add({test_uuid('a', 5), "web", std::nullopt, std::nullopt});
+  add({test_uuid('a', 6), "say \"hi\"\t\\ é", "2.0", true});
 
   const RunResult result = run({"--include-inactive", "list"});
   EXPECT_TRUE(result.exited(0)) << result.status << "\n" << result.err;
@@ -169,28 +167,31 @@ TEST_F(ListCommand, HeadersShowNameVersionAndInactivity) {
 class ListFindings : public ListCommand {
  protected:
   void SetUp() override {
-    const ProjectData p1{test_uuid('a', 1), "web", "1.0"};
-    const ProjectData p2{test_uuid('a', 2), "web", "2.0"};
-    const ProjectData p3{test_uuid('a', 3), "web", "3.0"};
-    auto& first = data_.add(p1);
+    const Project p1{test_uuid('a', 1), "web", "1.0"};
+    const Project p2{test_uuid('a', 2), "web", "2.0"};
+    const Project p3{test_uuid('a', 3), "web", "3.0"};
+    auto& first = add(p1);
     first.vulnerabilities = {
-        {test_uuid('b', 1), "CVE-2021-44228", "CRITICAL", "Log4Shell",
-         std::vector<ComponentData>{{test_uuid('c', 1), "log4j-core"}, {test_uuid('c', 2), "log4j-api"}}},
+        {test_uuid('b', 1), "CVE-2021-44228",
+         std::vector<Component>{
+             {test_uuid('c', 1), "log4j-core",
+              Decision{"NOT_AFFECTED", "CODE_NOT_REACHABLE", "WILL_NOT_FIX", std::nullopt, false}},
+             {test_uuid('c', 2), "log4j-api"}},
+         "CRITICAL", "Log4Shell"},
         {test_uuid('b', 2), "GHSA-jfh8-c2jp-5v3q", std::nullopt, std::nullopt, std::nullopt},
-        {test_uuid('b', 3), "CVE-2022-0001", "LOW", "Empty", std::vector<ComponentData>{}},
-        {test_uuid('b', 4), "CVE-2023-0002", std::nullopt, "Not set yet",
-         std::vector<ComponentData>{{test_uuid('c', 3), "openssl"}}},
+        {test_uuid('b', 3), "CVE-2022-0001", std::vector<Component>{}, "LOW", "Empty"},
+        {test_uuid('b', 4), "CVE-2023-0002",
+         std::vector<Component>{
+             {test_uuid('c', 3), "openssl", Decision{"NOT_SET", "NOT_SET", "NOT_SET", "Line\nnext", true}}},
+         std::nullopt, "Not set yet"},
     };
-    data_.add(p2).vulnerabilities = {{test_uuid('b', 5), "CVE-2024-0003", "MEDIUM", "Fixed",
-                                      std::vector<ComponentData>{{test_uuid('c', 4), "zlib"}}}};
-    data_.add(p3).vulnerabilities = {{test_uuid('b', 6), "CVE-2020-0006", "INFO", "No parts", std::nullopt}};
-    data_.analyses = {
-        {p1.uuid, test_uuid('c', 1), test_uuid('b', 1), "NOT_AFFECTED", "CODE_NOT_REACHABLE", "WILL_NOT_FIX",
-         std::nullopt, false},
-        {p1.uuid, test_uuid('c', 3), test_uuid('b', 4), "NOT_SET", "NOT_SET", "NOT_SET", "Line\nnext", true},
-        {p2.uuid, test_uuid('c', 4), test_uuid('b', 5), "RESOLVED", "NOT_SET", "UPDATE", "Upgraded",
-         std::nullopt},
-    };
+    add(p2).vulnerabilities = {
+        {test_uuid('b', 5), "CVE-2024-0003",
+         std::vector<Component>{
+             {test_uuid('c', 4), "zlib", Decision{"RESOLVED", "NOT_SET", "UPDATE", "Upgraded", std::nullopt}}},
+         "MEDIUM", "Fixed"}};
+    add(p3).vulnerabilities = {
+        {test_uuid('b', 6), "CVE-2020-0006", std::nullopt, "INFO", "No parts"}};
     h1 = header(p1);
     h2 = header(p2);
     h3 = header(p3);
@@ -302,9 +303,9 @@ TEST_F(ListFindings, AsksForEveryComponentsAnalysisWithSuppressedFindings) {
 
 TEST_F(ListFindings, NotFoundIsNoAnalysisWhateverItsBody) {
   const Override answers[] = {
-      answer(404, "application/json", "{\"message\":\"no analysis\"}"),
-      answer(404, "text/html", "<html><body>Not Found</body></html>"),
-      answer(404, "text/plain", ""),
+      Override::answer(404, "{\"message\":\"no analysis\"}"),
+      Override::answer(404, "<html><body>Not Found</body></html>", "text/html"),
+      Override::answer(404, "", "text/plain"),
   };
   for (const auto& answer : answers) {
     SCOPED_TRACE(answer.content_type);
@@ -322,14 +323,14 @@ class ListFailures : public ListCommand {
  protected:
   void SetUp() override {
     for (int i = 1; i <= 3; ++i) projects.push_back({test_uuid('a', i), "web", std::to_string(i) + ".0"});
-    data_.add(projects[0]).vulnerabilities = {{test_uuid('b', 1), "CVE-1", "HIGH", "One", std::nullopt}};
-    data_.add(projects[1]).vulnerabilities = {
-        {test_uuid('b', 2), "CVE-2", "HIGH", "Two", std::vector<ComponentData>{}}};
-    data_.add(projects[2]).vulnerabilities = {{test_uuid('b', 3), "CVE-3", "HIGH", "Three",
-                                               std::vector<ComponentData>{{test_uuid('c', 3), "zlib"}}}};
+    add(projects[0]).vulnerabilities = {{test_uuid('b', 1), "CVE-1", std::nullopt, "HIGH", "One"}};
+    add(projects[1]).vulnerabilities = {
+        {test_uuid('b', 2), "CVE-2", std::vector<Component>{}, "HIGH", "Two"}};
+    add(projects[2]).vulnerabilities = {
+        {test_uuid('b', 3), "CVE-3", std::vector<Component>{{test_uuid('c', 3), "zlib"}}, "HIGH", "Three"}};
   }
 
-  std::vector<ProjectData> projects;
+  std::vector<Project> projects;
 };
 
 TEST_F(ListFailures, AFailingRequestEndsTheCommandAfterTheBlocksBeforeIt) {
@@ -344,23 +345,23 @@ TEST_F(ListFailures, AFailingRequestEndsTheCommandAfterTheBlocksBeforeIt) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"project page refused", "GET", "/v1/project", answer(401, "application/json", "[]"), "",
+      {"project page refused", "GET", "/v1/project", Override::answer(401, "[]"), "",
        "Error getting velmoran projects: ResponseError(ResponseContent { status: 401, content: \"[]\", "
        "entity: "
        "Some(Status401) })\n"},
-      {"analysis lookup refused", "GET", "/v1/analysis", answer(401, "application/json", "[]"), first_two,
+      {"analysis lookup refused", "GET", "/v1/analysis", Override::answer(401, "[]"), first_two,
        "Error retrieving analysis for project vulnerability: ResponseError(ResponseContent { status: 401, "
        "content: \"[]\", entity: Some(Status401) })\n"},
-      {"analysis lookup server error", "GET", "/v1/analysis", answer(500, "text/plain", ""), first_two,
+      {"analysis lookup server error", "GET", "/v1/analysis", Override::answer(500, "", "text/plain"), first_two,
        "Error retrieving analysis for project vulnerability: ResponseError(ResponseContent { status: 500, "
        "content: \"\", entity: None })\n"},
       {"analysis answered as text", "GET", "/v1/analysis",
-       answer(200, "text/plain; charset=utf-8", "NOT_SET"), first_two,
+       Override::answer(200, "NOT_SET", "text/plain; charset=utf-8"), first_two,
        "Error retrieving analysis for project vulnerability: Decode(Error(\"Received `text/plain` content "
        "type "
        "response that cannot be converted to `models::Analysis`\", line: 0, column: 0))\n"},
       {"vulnerabilities not found", "GET", "/v1/vulnerability/project/" + test_uuid('a', 3),
-       answer(404, "text/html", "<html>gone</html>"), first_two,
+       Override::answer(404, "<html>gone</html>", "text/html"), first_two,
        "Error getting all vulnerabilities for a project from velmoran: ResponseError(ResponseContent { "
        "status: "
        "404, content: \"<html>gone</html>\", entity: None })\n"},

@@ -10,12 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "run_binary.hpp"
+#include "command_fixture.hpp"
 
 namespace {
 
@@ -71,15 +70,11 @@ class Run : public ::testing::Test {
     options.args = std::move(args);
     options.env = std::move(env);
     options.cwd = cwd.empty() ? dir_.path() : cwd;
-    RunResult result = velmoran_test::run_binary(options);
-    EXPECT_TRUE(result.failure.empty()) << result.failure;
-    EXPECT_FALSE(result.timed_out);
-    return result;
+    return velmoran_test::run_checked(options);
   }
 
   void write(const std::filesystem::path& relative, const std::string& text) const {
-    std::filesystem::create_directories((dir_.path() / relative).parent_path());
-    std::ofstream(dir_.path() / relative, std::ios::binary) << text;
+    ASSERT_TRUE(velmoran_test::write_text_file(dir_.path() / relative, text));
   }
 
   TempDir dir_;

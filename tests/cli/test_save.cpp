@@ -17,16 +17,16 @@ namespace {
 
 // A finding with an analysis, one without, a vulnerability without a components member, and a second
 // finding with an analysis that has neither details nor a suppression flag.
-TestProject shop_1_0() {
-  return {.uuid = test_uuid(101),
+Project shop_1_0() {
+  return {.uuid = test_uuid('0', 101),
           .version = "1.0",
           .vulnerabilities = {
-              {test_uuid(201), "CVE-2021-44228",
-               std::vector<TestComponent>{{test_uuid(301), "log4j-core", not_affected},
-                                          {test_uuid(302), "jackson-databind", std::nullopt}}},
-              {test_uuid(202), "CVE-2022-0001", std::nullopt},
-              {test_uuid(203), "GHSA-jfh8-c2jp-5v3q",
-               std::vector<TestComponent>{{test_uuid(303), "openssl", exploitable}}},
+              {test_uuid('0', 201), "CVE-2021-44228",
+               std::vector<Component>{{test_uuid('0', 301), "log4j-core", not_affected},
+                                          {test_uuid('0', 302), "jackson-databind", std::nullopt}}},
+              {test_uuid('0', 202), "CVE-2022-0001", std::nullopt},
+              {test_uuid('0', 203), "GHSA-jfh8-c2jp-5v3q",
+               std::vector<Component>{{test_uuid('0', 303), "openssl", exploitable}}},
           }};
 }
 
@@ -35,15 +35,6 @@ class Save : public StoreCommandTest {
   [[nodiscard]] RunResult save(std::vector<std::string> before = {}) const {
     before.insert(before.end(), {"save", "--analysis-store", store().string()});
     return run(before);
-  }
-
-  [[nodiscard]] std::vector<std::string> store_files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(store())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   [[nodiscard]] std::string writing(std::string_view component, std::string_view vuln_id) const {
@@ -57,7 +48,7 @@ class Save : public StoreCommandTest {
 };
 
 TEST_F(Save, WritesNewFilesThenOnlyComparesWithThem) {
-  const TestProject project = shop_1_0();
+  const Project project = shop_1_0();
   start({project});
 
   auto first = save();
@@ -115,12 +106,12 @@ TEST_F(Save, WritesNewFilesThenOnlyComparesWithThem) {
 }
 
 TEST_F(Save, FirstAnalysisOfAStorePathWins) {
-  TestProject older{.uuid = test_uuid(101), .version = "1.0"};
-  older.vulnerabilities = {{test_uuid(201), "CVE-2021-44228",
-                            std::vector<TestComponent>{{test_uuid(301), "log4j-core", not_affected}}}};
-  TestProject newer{.uuid = test_uuid(102), .version = "2.0"};
-  newer.vulnerabilities = {{test_uuid(202), "CVE-2021-44228",
-                            std::vector<TestComponent>{{test_uuid(302), "log4j-core", exploitable}}}};
+  Project older{.uuid = test_uuid('0', 101), .version = "1.0"};
+  older.vulnerabilities = {{test_uuid('0', 201), "CVE-2021-44228",
+                            std::vector<Component>{{test_uuid('0', 301), "log4j-core", not_affected}}}};
+  Project newer{.uuid = test_uuid('0', 102), .version = "2.0"};
+  newer.vulnerabilities = {{test_uuid('0', 202), "CVE-2021-44228",
+                            std::vector<Component>{{test_uuid('0', 302), "log4j-core", exploitable}}}};
   start({older, newer});
 
   auto result = save({"--velmoran-project-name", "shop"});
@@ -138,20 +129,20 @@ TEST_F(Save, FirstAnalysisOfAStorePathWins) {
 TEST_F(Save, CreatesTheStoreFolderAfterTheSelection) {
   const struct {
     const char* what;
-    std::vector<TestProject> projects;
+    std::vector<Project> projects;
   } cases[] = {
       {"no project version", {}},
       {"project versions without findings",
        {
            // No version and no active flag: "(no project version)" and " (inactive)".
-           {.uuid = test_uuid(101), .active = std::nullopt},
-           {.uuid = test_uuid(102),
+           {.uuid = test_uuid('0', 101), .active = std::nullopt},
+           {.uuid = test_uuid('0', 102),
             .name = "web \"beta\"",
             .version = "3.0",
             .active = false,
-            .vulnerabilities = {{test_uuid(201), "CVE-2022-0001", std::vector<TestComponent>{}},
-                                {test_uuid(202), "CVE-2022-0002", std::nullopt}}},
-           {.uuid = test_uuid(103), .version = "4.0"},
+            .vulnerabilities = {{test_uuid('0', 201), "CVE-2022-0001", std::vector<Component>{}},
+                                {test_uuid('0', 202), "CVE-2022-0002", std::nullopt}}},
+           {.uuid = test_uuid('0', 103), .version = "4.0"},
        }},
   };
   int index = 0;
@@ -170,11 +161,11 @@ TEST_F(Save, CreatesTheStoreFolderAfterTheSelection) {
 }
 
 TEST_F(Save, StopsAtTheFirstFailure) {
-  TestProject scoped = shop_1_0();
+  Project scoped = shop_1_0();
   (*scoped.vulnerabilities[0].components)[0].name = "@scope/log4j-core";
   const struct {
     const char* what;
-    TestProject project;
+    Project project;
     std::function<void(Save&)> prepare;
     std::string out;  // after the header line; "-" for nothing printed at all
     std::string err;  // STORE stands for the store folder

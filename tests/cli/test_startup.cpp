@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run_binary.hpp"
+#include "command_fixture.hpp"
 
 namespace {
 
@@ -74,9 +74,7 @@ class Startup : public ::testing::Test {
                    {"velmoran_api_key", "startup-test-key"}};
     options.env.merge(log_env);
     options.cwd = dir_.path();
-    RunResult result = velmoran_test::run_binary(options);
-    EXPECT_TRUE(result.failure.empty()) << result.failure;
-    EXPECT_FALSE(result.timed_out);
+    RunResult result = velmoran_test::run_checked(options);
     EXPECT_EQ(result.signal, 0);
     return result;
   }

@@ -1,53 +1,26 @@
 // A store file of any content, read as apply reads it. A record that reads prints within its fixed
 // number of lines, and written again as a store file reads back equal.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "fuzz_check.hpp"
+#include "support/files.hpp"
 #include "velmoran_analysis/store/analysis_essentials.hpp"
 #include "velmoran_analysis/store/analysis_store.hpp"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// A fresh folder for each input, removed with what is in it once the input is done; libFuzzer ends its
-// process without running static destructors, so a folder kept for the whole run would be left behind.
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "velmoran-fuzz-store-XXXXXX").string();
-    velmoran_fuzz::check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
-    path = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmoran_analysis::AnalysisEssentials;
   using velmoran_fuzz::check;
-  const Folder folder;
-  const auto input = velmoran_analysis::store_path(folder.path, "log4j-core", "CVE-2021-44228");
-  {
-    std::ofstream out(input.path(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    check(out.good(), "the input file can be written");
-  }
+  // A fresh folder for each input: libFuzzer ends its process without running static destructors, so a
+  // folder kept for the whole run would be left behind.
+  const velmoran_test::TempDir folder;
+  const auto input = velmoran_analysis::store_path(folder.path(), "log4j-core", "CVE-2021-44228");
+  check(velmoran_test::write_text_file(input.path(), velmoran_fuzz::as_text(data, size)),
+        "the input file can be written");
   const auto record = AnalysisEssentials::read_from_file(input);
   if (!record) {
     const auto* parse =
@@ -62,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto expected = 9 + (record->analysis_details ? 2 : 0) + (record->is_suppressed ? 2 : 0);
   check(lines == expected, "the debug form has one line per member whatever the texts hold");
 
-  const auto output = velmoran_analysis::store_path(folder.path, "written", "again");
+  const auto output = velmoran_analysis::store_path(folder.path(), "written", "again");
   const auto written = record->write_to_file(output);
   check(written.has_value(), "a record that was read can be written");
   const auto again = AnalysisEssentials::read_from_file(output);
