@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "text/ascii.hpp"
+
 namespace apis {
 namespace {
 
 bool passes_unchanged(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-         c == '.' || c == '_';
+  return text::is_ascii_alnum(static_cast<char>(c)) || c == '*' || c == '-' || c == '.' || c == '_';
 }
 
 bool visible_ascii_or_tab(std::string_view text) {

@@ -10,7 +10,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace http {
@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 3> utf8_labels{"utf-8", "utf8", "unicode-
 
 // The ICU converter name for a declared charset; nothing for UTF-8 and for names ICU does not list.
 std::optional<std::string> converter_name(std::string_view charset) {
-  const std::string label = ascii_lower(trim(charset));
+  const std::string label = text::ascii_lower(text::trim(charset));
   if (std::ranges::find(utf8_labels, label) != utf8_labels.end()) return std::nullopt;
   if (std::ranges::find(windows_1252_labels, label) != windows_1252_labels.end()) return "windows-1252";
   // Only names from ICU's alias table: a name ICU does not list could make it look for a data file.
@@ -82,12 +82,13 @@ std::optional<std::string> charset_of(std::string_view content_type) {
   std::size_t at = content_type.find(';');
   while (at != std::string_view::npos) {
     const std::size_t next = content_type.find(';', at + 1);
-    const std::string_view parameter = trim(content_type.substr(at + 1, next - at - 1));
+    const std::string_view parameter = text::trim(content_type.substr(at + 1, next - at - 1));
     at = next;
     const std::size_t equals = parameter.find('=');
-    if (equals == std::string_view::npos || ascii_lower(trim(parameter.substr(0, equals))) != "charset")
+    if (equals == std::string_view::npos ||
+        text::ascii_lower(text::trim(parameter.substr(0, equals))) != "charset")
       continue;
-    std::string_view value = trim(parameter.substr(equals + 1));
+    std::string_view value = text::trim(parameter.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     return std::string(value);

@@ -7,8 +7,8 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include "http/ascii.hpp"
 #include "http/curl_client.hpp"
+#include "text/ascii.hpp"
 #include "text/debug.hpp"
 
 namespace http {
@@ -43,7 +43,8 @@ std::string_view kind_name(TransportError::Kind kind) {
 }  // namespace
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
-  const auto found = std::ranges::find_if(headers, [&](const Header& h) { return same_name(h.name, name); });
+  const auto found =
+      std::ranges::find_if(headers, [&](const Header& h) { return text::equal_ignoring_case(h.name, name); });
   if (found == headers.end()) return std::nullopt;
   return found->value;
 }

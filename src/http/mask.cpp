@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace http {
 namespace {
@@ -37,10 +37,10 @@ void mask_url_passwords(std::string& line) {
 Masker::Masker(const std::vector<Header>& request_headers)
     : names_(always_sensitive.begin(), always_sensitive.end()) {
   for (const Header& header : request_headers) {
-    std::string name = ascii_lower(header.name);
+    std::string name = text::ascii_lower(header.name);
     if (!header.credential && !is_sensitive(name)) continue;
     if (std::ranges::find(names_, name) == names_.end()) names_.push_back(std::move(name));
-    const std::string_view value = trim(header.value);
+    const std::string_view value = text::trim(header.value);
     if (!value.empty()) secrets_.emplace_back(value);
     // The token alone, as in "Bearer <token>", in case it shows up without its scheme.
     if (const std::size_t blank = value.find_last_of(" \t"); blank != std::string_view::npos) {
@@ -64,7 +64,7 @@ void Masker::mask_named_values(std::string& line) const {
   for (const std::string& name : names_) {
     std::size_t from = 0;
     while (true) {
-      const std::string folded = ascii_lower(line);
+      const std::string folded = text::ascii_lower(line);
       const std::size_t at = folded.find(name, from);
       if (at == std::string::npos) break;
       from = at + name.size();

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace http {
 namespace {
@@ -15,8 +15,8 @@ constexpr std::array<std::string_view, 4> content_headers{"content-type", "conte
                                                           "content-encoding", "transfer-encoding"};
 
 bool describes_body(const Header& header) {
-  return std::ranges::any_of(content_headers,
-                             [&](std::string_view name) { return same_name(header.name, name); });
+  return std::ranges::any_of(
+      content_headers, [&](std::string_view name) { return text::equal_ignoring_case(header.name, name); });
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ tl::expected<std::optional<Redirect>, std::string> redirect_of(const Url& curren
   const int status = answer.status;
   const bool keeps_method = status == 307 || status == 308;
   if (!keeps_method && status != 301 && status != 302 && status != 303) return std::nullopt;
-  const auto location =
-      std::ranges::find_if(answer.headers, [](const Header& h) { return same_name(h.name, "location"); });
+  const auto location = std::ranges::find_if(
+      answer.headers, [](const Header& h) { return text::equal_ignoring_case(h.name, "location"); });
   if (location == answer.headers.end()) return std::nullopt;
   auto target = current.join(location->value);
   if (!target) {

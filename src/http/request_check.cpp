@@ -4,13 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "text/ascii.hpp"
+
 namespace http {
 namespace {
 
 bool is_token_char(unsigned char c) {
   constexpr std::string_view specials = "!#$%&'*+-.^_`|~";
-  const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return alnum || specials.find(static_cast<char>(c)) != std::string_view::npos;
+  return text::is_ascii_alnum(static_cast<char>(c)) ||
+         specials.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool is_token(std::string_view text) {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace http {
 namespace {
@@ -22,7 +22,8 @@ struct Options {
 };
 
 bool has_header(const std::vector<Header>& headers, std::string_view name) {
-  return std::ranges::any_of(headers, [&](const Header& h) { return same_name(h.name, name); });
+  return std::ranges::any_of(headers,
+                             [&](const Header& h) { return text::equal_ignoring_case(h.name, name); });
 }
 
 bool sends_body(const Hop& hop) {
@@ -95,7 +96,7 @@ tl::expected<void, TransportError> Transfer::configure_headers(CURL* easy) {
   std::vector<std::string> lines;
   for (const Header& header : hop_.headers) {
     // "Name:" alone would tell libcurl to drop the header; "Name;" sends it empty.
-    lines.push_back(trim(header.value).empty() ? header.name + ";" : header.name + ": " + header.value);
+    lines.push_back(text::trim(header.value).empty() ? header.name + ";" : header.name + ": " + header.value);
   }
   if (!has_header(hop_.headers, "accept")) lines.emplace_back("Accept: */*");
   // libcurl only ever adds these to a request with a body; every line here is scanned for each header
@@ -130,7 +131,7 @@ tl::expected<void, TransportError> Transfer::configure_trace(CURL* easy) {
 
 HopResult Transfer::outcome(CURL* easy, CURLcode code) {
   if (code != CURLE_OK) {
-    const std::string_view detail = trim(error_buffer_.data(), " \t\r\n");
+    const std::string_view detail = text::trim(error_buffer_.data(), " \t\r\n");
     std::string description = curl_easy_strerror(code);
     if (!detail.empty() && detail != description) description = fmt::format("{}: {}", description, detail);
     return tl::unexpected(error(std::move(description)));
@@ -165,13 +166,13 @@ void Transfer::take_header_line(std::string_view line) {
   if ((line.front() == ' ' || line.front() == '\t') && !response_.headers.empty()) {
     Header& folded = response_.headers.back();
     folded.value += ' ';
-    folded.value += trim(line);
+    folded.value += text::trim(line);
     return;
   }
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
   response_.headers.push_back(
-      Header{std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1)))});
+      Header{std::string(line.substr(0, colon)), std::string(text::trim(line.substr(colon + 1)))});
 }
 
 void Transfer::trace(curl_infotype type, std::string_view data) const {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace http {
 namespace {
@@ -38,24 +38,16 @@ tl::expected<void, UrlError> set_url(CURLU* handle, std::string_view text) {
   return {};
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_hex(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // Path and query bytes libcurl keeps as they are; anything else takes the slow path.
 bool is_plain_path_byte(char c) {
-  if (is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  if (text::is_ascii_alnum(c)) return true;
   return std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos;
 }
 
 // A decimal part of a dotted IPv4 address as libcurl writes it: 0-255 without leading zeros.
 bool is_plain_octet(std::string_view part) {
   if (part.empty() || part.size() > 3 || (part.size() > 1 && part.front() == '0')) return false;
-  if (!std::ranges::all_of(part, is_digit)) return false;
+  if (!std::ranges::all_of(part, text::is_ascii_digit)) return false;
   int value = 0;
   std::from_chars(part.data(), part.data() + part.size(), value);
   return value <= 255;
@@ -66,8 +58,9 @@ bool is_plain_octet(std::string_view part) {
 bool is_plain_host(std::string_view host) {
   if (host.empty() || host.back() == '.') return false;
   if (host.front() >= 'a' && host.front() <= 'z') {
-    return std::ranges::all_of(
-        host, [](char c) { return (c >= 'a' && c <= 'z') || is_digit(c) || c == '-' || c == '.'; });
+    return std::ranges::all_of(host, [](char c) {
+      return (c >= 'a' && c <= 'z') || text::is_ascii_digit(c) || c == '-' || c == '.';
+    });
   }
   int parts = 0;
   for (std::string_view rest = host;; ++parts) {
@@ -106,7 +99,8 @@ std::optional<Origin> plain_origin(std::string_view text) {
   std::string_view port = default_port;
   if (colon != std::string_view::npos) {
     port = authority.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.front() == '0' || !std::ranges::all_of(port, is_digit))
+    if (port.empty() || port.size() > 5 || port.front() == '0' ||
+        !std::ranges::all_of(port, text::is_ascii_digit))
       return std::nullopt;
     int value = 0;
     std::from_chars(port.data(), port.data() + port.size(), value);
@@ -117,7 +111,8 @@ std::optional<Origin> plain_origin(std::string_view text) {
   for (std::size_t i = 0; i < path_and_query.size(); ++i) {
     const char c = path_and_query[i];
     if (c == '%') {
-      if (i + 2 >= path_and_query.size() || !is_hex(path_and_query[i + 1]) || !is_hex(path_and_query[i + 2]))
+      if (i + 2 >= path_and_query.size() || text::hex_value(path_and_query[i + 1]) < 0 ||
+          text::hex_value(path_and_query[i + 2]) < 0)
         return std::nullopt;
       i += 2;
     } else if (!is_plain_path_byte(c)) {
@@ -168,7 +163,7 @@ tl::expected<Url, UrlError> Url::from_handle(Handle handle) {
   if (!host || host->empty() || !port) return malformed("URL has no host");
 
   Url url;
-  url.origin_ = Origin{*scheme, ascii_lower(*host), *port};
+  url.origin_ = Origin{*scheme, text::ascii_lower(*host), *port};
   curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
   auto text = get_part(handle.get(), CURLUPART_URL);
   if (!text) return malformed("URL cannot be written back");

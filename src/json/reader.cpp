@@ -10,21 +10,11 @@
 
 #include "json/float_text.hpp"
 #include "json/string_scan.hpp"
+#include "text/ascii.hpp"
 #include "text/debug.hpp"
 #include "text/utf8.hpp"
 
 namespace json {
-
-namespace {
-
-int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string ParsedNumber::unexpected() const {
   switch (kind) {
@@ -173,7 +163,7 @@ bool Reader::decode_hex(std::uint16_t& out) {
   int value = 0;
   bool valid = true;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(pos_[i]);
+    const int digit = text::hex_value(pos_[i]);
     valid = valid && digit >= 0;
     value = (value << 4) | (digit & 0xF);
   }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "text/ascii.hpp"
+
 namespace text {
 
 namespace {
@@ -14,21 +16,9 @@ constexpr std::array<std::size_t, 5> group_starts{0, 9, 14, 19, 24};
 constexpr std::array<std::size_t, 5> group_lengths{8, 4, 4, 4, 12};
 constexpr std::string_view urn_prefix = "urn:uuid:";
 
-constexpr int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool has_urn_prefix(std::string_view text) noexcept {
-  if (text.size() < urn_prefix.size()) return false;
-  for (std::size_t i = 0; i < urn_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != urn_prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= urn_prefix.size() &&
+         equal_ignoring_case(text.substr(0, urn_prefix.size()), urn_prefix);
 }
 
 struct HexTable {

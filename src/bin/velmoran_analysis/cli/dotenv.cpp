@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace velmoran_analysis::dotenv {
@@ -18,7 +19,7 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 bool is_reference_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  return text::is_ascii_alnum(c) || c == '_';
 }
 bool is_name_char(char c) {
   return is_reference_char(c) || c == '.';
@@ -26,12 +27,6 @@ bool is_name_char(char c) {
 
 void skip_blanks(std::string_view& rest) {
   while (!rest.empty() && is_blank(rest.front())) rest.remove_prefix(1);
-}
-
-std::string_view trimmed(std::string_view text) {
-  skip_blanks(text);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // References let a few lines grow a value without bound (each line can double the one before), so a value
@@ -120,7 +115,7 @@ std::optional<std::string> unquoted(std::string_view raw, const Resolve& resolve
       break;
     }
   }
-  std::string_view rest = trimmed(raw);
+  std::string_view rest = text::trim(raw);
   std::string out;
   while (!rest.empty()) {
     const char c = rest.front();

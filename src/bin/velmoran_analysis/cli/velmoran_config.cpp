@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace velmoran_analysis {
@@ -31,10 +32,8 @@ std::string lower_case(std::string_view name) {
     if (name.substr(i).starts_with(kelvin_sign)) {
       lower += 'k';
       i += kelvin_sign.size() - 1;
-    } else if (name[i] >= 'A' && name[i] <= 'Z') {
-      lower += static_cast<char>(name[i] - 'A' + 'a');
     } else {
-      lower += name[i];
+      lower += text::ascii_lower(name[i]);
     }
   }
   return lower;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "apis/analysis_api.hpp"
-#include "apis/vulnerability_api.hpp"
 #include "models/analysis_request.hpp"
 #include "models/vulnerability.hpp"
+#include "velmoran_analysis/commands/lookups.hpp"
 
 namespace velmoran_analysis {
 
@@ -46,12 +46,8 @@ asio::awaitable<tl::expected<bool, Error>> send_analysis_request(const AnalysisE
                                                                  const apis::Configuration& velmoran_config,
                                                                  std::string_view project_uuid) {
   // Fetched afresh: the findings may have changed since the caller's own fetch.
-  auto vulnerabilities =
-      co_await apis::vulnerability_api::get_vulnerabilities_by_project(velmoran_config, project_uuid, true);
-  if (!vulnerabilities) {
-    co_return tl::unexpected(
-        Error(error_kind::VelmoranGetVulnerabilitiesByProjectError{std::move(vulnerabilities.error())}));
-  }
+  auto vulnerabilities = co_await get_project_vulnerabilities(velmoran_config, project_uuid, true);
+  if (!vulnerabilities) co_return tl::unexpected(std::move(vulnerabilities.error()));
   std::optional<models::AnalysisRequest> request = request_for(analysis, *vulnerabilities, project_uuid);
   if (!request) co_return false;
 

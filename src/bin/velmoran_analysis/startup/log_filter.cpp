@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "text/ascii.hpp"
 #include "text/debug.hpp"
 
 namespace velmoran_analysis {
@@ -28,31 +29,16 @@ constexpr std::array<LevelName, 6> level_names{{
     {"trace", Level::Trace},
 }};
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // Matched as a level (any letter case): the level, with nullopt for "off".
 std::optional<std::optional<Level>> level_from(std::string_view text) {
   for (const auto& entry : level_names) {
-    if (equals_ignoring_case(text, entry.name)) return entry.level;
+    if (text::equal_ignoring_case(text, entry.name)) return entry.level;
   }
   return std::nullopt;
 }
 
 bool is_target_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-         c == '-' || c == '.';
-}
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
+  return text::is_ascii_alnum(c) || c == '_' || c == ':' || c == '-' || c == '.';
 }
 
 LogFilterError invalid_level(std::string_view level, std::string_view directive) {
@@ -78,7 +64,7 @@ tl::expected<LogFilter, LogFilterError> LogFilter::parse(std::string_view expres
   std::string_view rest = expression;
   while (true) {
     const auto comma = rest.find(',');
-    const std::string_view item = trim(rest.substr(0, comma));
+    const std::string_view item = text::trim(rest.substr(0, comma));
     if (!item.empty()) {
       any_directive = true;
       const auto equals = item.find('=');

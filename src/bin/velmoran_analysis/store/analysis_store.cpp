@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "text/utf8.hpp"
+#include "velmoran_analysis/write_all.hpp"
 
 namespace velmoran_analysis {
 
@@ -83,19 +84,6 @@ std::string temporary_name() {
     return value;
   }();
   return fmt::format(".analysis.tmp.{}.{}.{:016x}", ::getpid(), counter.fetch_add(1), salt);
-}
-
-// 0 or the errno of the failed write.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 // Puts the temporary in place under `final_name` unless that name exists. The rename is atomic; where a

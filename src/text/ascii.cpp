@@ -1,8 +1,8 @@
-#include "http/ascii.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 
-namespace http {
+namespace text {
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
@@ -10,7 +10,7 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
@@ -20,4 +20,4 @@ std::string_view trim(std::string_view text, std::string_view blanks) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-}  // namespace http
+}  // namespace text
