@@ -29,9 +29,8 @@ struct ContentType {
 };
 
 // An operation's error entity: one empty status variant per documented failure status, and
-// UnknownValue holding any other JSON value. Names gives the enumeration's name and its status variants:
+// UnknownValue holding any other JSON value. Names gives the status variants' names:
 //   struct GetProjectsErrorNames {
-//     static constexpr std::string_view name = "GetProjectsError";
 //     static constexpr std::array<std::string_view, 1> statuses{"Status401"};
 //   };
 template <class Names>
@@ -42,9 +41,6 @@ struct ErrorEntity {
   json::Value value;                    // for UnknownValue only
 
   [[nodiscard]] bool is_unknown_value() const { return variant == unknown_value; }
-  [[nodiscard]] std::string_view variant_name() const {
-    return is_unknown_value() ? std::string_view("UnknownValue") : Names::statuses[variant];
-  }
 
   // The body as one JSON value: an empty array is the first status variant, anything else UnknownValue.
   [[nodiscard]] static tl::expected<ErrorEntity, json::Error> from_str(std::string_view body) {

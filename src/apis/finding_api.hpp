@@ -13,7 +13,6 @@
 namespace apis::finding_api {
 
 struct AnalyzeProjectErrorNames {
-  static constexpr std::string_view name = "AnalyzeProjectError";
   static constexpr std::array<std::string_view, 3> statuses{"Status401", "Status403", "Status404"};
 };
 using AnalyzeProjectError = ErrorEntity<AnalyzeProjectErrorNames>;

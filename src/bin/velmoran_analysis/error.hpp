@@ -57,7 +57,6 @@ class Error {
   template <class K>
   Error(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind converts to the error
 
-  [[nodiscard]] const Kind& kind() const { return kind_; }
   template <class K>
   [[nodiscard]] const K* as() const { return std::get_if<K>(&kind_); }
 

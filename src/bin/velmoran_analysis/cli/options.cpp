@@ -418,7 +418,7 @@ Options Options::parse(int argc, char** argv) {
   std::fflush(stdout);
   std::fwrite(exit.err.data(), 1, exit.err.size(), stderr);
   std::fflush(stderr);
-  // The runtime's threads are still running, so skip the static destructors.
+  // Called from inside the main routine, whose frame is still live: end without running static destructors.
   std::_Exit(exit.status);
 }
 

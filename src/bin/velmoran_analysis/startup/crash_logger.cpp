@@ -6,19 +6,19 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "velmoran_analysis/startup/fixed_text.hpp"
 #include "velmoran_analysis/startup/logging.hpp"
+#include "velmoran_analysis/write_all.hpp"
 
 namespace velmoran_analysis {
 
@@ -40,46 +40,22 @@ alignas(16) char alternate_stack[64 * 1024];
 
 void write_stack_trace(int fd) {
   constexpr std::string_view heading = "stack backtrace:\n";
-  if (::write(fd, heading.data(), heading.size()) < 0) return;
+  if (write_all(fd, heading) != 0) return;
   ::backtrace_symbols_fd(frames.data(), frame_count, fd);
 }
 
-// Appends to a fixed buffer without allocating, for use inside a signal handler.
-struct Text {
-  std::array<char, 1024> data{};
-  std::size_t size = 0;
-  Text& operator<<(std::string_view part) {
-    const std::size_t count = std::min(part.size(), data.size() - size);
-    std::memcpy(data.data() + size, part.data(), count);
-    size += count;
-    return *this;
-  }
-  Text& operator<<(unsigned long value) {
-    char digits[24];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-      const char digit = digits[--count];
-      *this << std::string_view(&digit, 1);
-    }
-    return *this;
-  }
-  [[nodiscard]] std::string_view view() const { return {data.data(), size}; }
-};
+using Text = FixedText<1024>;
 
 void thread_name(Text& out) {
   if (::syscall(SYS_gettid) == ::getpid()) {
-    out << "main";
+    out.put("main");
     return;
   }
   char name[16] = {};
   if (::pthread_getname_np(::pthread_self(), name, sizeof name) == 0 && name[0] != '\0') {
-    out << std::string_view(name);
+    out.put(name);
   } else {
-    out << "<unnamed>";
+    out.put("<unnamed>");
   }
 }
 
@@ -93,10 +69,15 @@ void thread_name(Text& out) {
   }
   frame_count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
   Text text;
-  text << "thread '";
+  text.put("thread '");
   thread_name(text);
-  text << "' crashed at '" << message << "'";
-  if (!location.empty()) text << ": " << location;
+  text.put("' crashed at '");
+  text.put(message);
+  text.put("'");
+  if (!location.empty()) {
+    text.put(": ");
+    text.put(location);
+  }
   logging::write_fatal(crash_target, text.view(), write_stack_trace);
   ::_exit(fatal_exit_status);
 }
@@ -120,16 +101,17 @@ std::string_view signal_name(int signal) {
 
 void on_signal(int signal, siginfo_t* info, void*) {
   Text message;
-  message << "fatal signal " << signal_name(signal);
+  message.put("fatal signal ");
+  message.put(signal_name(signal));
   Text location;
   if (signal != SIGABRT && info != nullptr) {
-    location << "address 0x";
+    location.put("address 0x");
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     char hex[2 * sizeof address];
     for (std::size_t i = 0; i < sizeof hex; ++i) {
       hex[sizeof hex - 1 - i] = "0123456789abcdef"[(address >> (4 * i)) & 0xF];
     }
-    location << std::string_view(hex, sizeof hex);
+    location.put(std::string_view(hex, sizeof hex));
   }
   report(message.view(), location.view());
 }

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+
+#include "velmoran_analysis/startup/fixed_text.hpp"
+#include "velmoran_analysis/write_all.hpp"
 
 namespace velmoran_analysis::logging {
 
@@ -44,20 +47,7 @@ struct StringOut {
   void put(std::string_view part) { text.append(part); }
 };
 
-// Appends to a fixed buffer, dropping what does not fit; usable where allocating is not.
-struct FixedOut {
-  char* data;
-  std::size_t capacity;
-  std::size_t size = 0;
-  bool truncated = false;
-  void put(std::string_view part) {
-    const std::size_t room = capacity - size;
-    const std::size_t count = part.size() < room ? part.size() : room;
-    if (count < part.size()) truncated = true;
-    std::memcpy(data + size, part.data(), count);
-    size += count;
-  }
-};
+using Micros = std::chrono::sys_time<std::chrono::microseconds>;
 
 constexpr std::string_view reset = "\x1b[0m";
 constexpr std::string_view dim = "\x1b[2m";
@@ -95,65 +85,44 @@ std::string_view level_colour(Level level) {
   return {};
 }
 
+// The value in decimal, zero-padded to `width` digits (at most 6).
 template <class Out>
-void put_digits(Out& out, std::uint64_t value, int width) {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && count < 20);
-  char padded[20];
-  int size = 0;
-  for (int i = count; i < width && size < 20; ++i) padded[size++] = '0';
-  while (count > 0 && size < 20) padded[size++] = digits[--count];
-  out.put(std::string_view(padded, static_cast<std::size_t>(size)));
+void put_number(Out& out, std::uint64_t value, std::size_t width) {
+  std::array<char, 20> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto count = static_cast<std::size_t>(end - digits.data());
+  constexpr std::string_view zeros = "000000";
+  if (count < width) out.put(zeros.substr(0, width - count));
+  out.put(std::string_view(digits.data(), count));
 }
 
-// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's civil_from_days); written by hand
-// because gmtime_r is not async-signal-safe.
+// Pure arithmetic on the calendar (gmtime_r is not async-signal-safe): 2026-12-21T12:00:00.000000Z.
 template <class Out>
-void put_timestamp(Out& out, std::int64_t micros) {
-  constexpr std::int64_t micros_per_day = 86'400'000'000;
-  std::int64_t days = micros / micros_per_day;
-  std::int64_t in_day = micros % micros_per_day;
-  if (in_day < 0) {
-    in_day += micros_per_day;
-    --days;
-  }
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto day_of_era = static_cast<std::uint64_t>(days - era * 146097);
-  const std::uint64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const std::uint64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const std::uint64_t month_index = (5 * day_of_year + 2) / 153;
-  const std::uint64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
-  const std::uint64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
-  const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0);
-
-  const auto seconds_in_day = static_cast<std::uint64_t>(in_day / 1'000'000);
-  put_digits(out, static_cast<std::uint64_t>(year < 0 ? 0 : year), 4);
+void put_timestamp(Out& out, Micros time) {
+  const auto day = std::chrono::floor<std::chrono::days>(time);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{time - day};
+  put_number(out, static_cast<std::uint64_t>(std::max(static_cast<int>(date.year()), 0)), 4);
   out.put("-");
-  put_digits(out, month, 2);
+  put_number(out, static_cast<unsigned>(date.month()), 2);
   out.put("-");
-  put_digits(out, day, 2);
+  put_number(out, static_cast<unsigned>(date.day()), 2);
   out.put("T");
-  put_digits(out, seconds_in_day / 3600, 2);
+  put_number(out, static_cast<std::uint64_t>(clock.hours().count()), 2);
   out.put(":");
-  put_digits(out, seconds_in_day / 60 % 60, 2);
+  put_number(out, static_cast<std::uint64_t>(clock.minutes().count()), 2);
   out.put(":");
-  put_digits(out, seconds_in_day % 60, 2);
+  put_number(out, static_cast<std::uint64_t>(clock.seconds().count()), 2);
   out.put(".");
-  put_digits(out, static_cast<std::uint64_t>(in_day % 1'000'000), 6);
+  put_number(out, static_cast<std::uint64_t>(clock.subseconds().count()), 6);
   out.put("Z");
 }
 
 template <class Out>
-void put_line(Out& out, std::int64_t micros, Level level, std::span<const std::string_view> spans,
+void put_line(Out& out, Micros time, Level level, std::span<const std::string_view> spans,
               std::string_view target, std::string_view message, bool colour) {
   if (colour) out.put(dim);
-  put_timestamp(out, micros);
+  put_timestamp(out, time);
   if (colour) out.put(reset);
   out.put(" ");
   if (colour) out.put(level_colour(level));
@@ -184,32 +153,18 @@ void put_line(Out& out, std::int64_t micros, Level level, std::span<const std::s
   out.put("\n");
 }
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // a log line that cannot be written has nowhere else to go
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
+// A log line that cannot be written has nowhere else to go, so a failed write is dropped.
 void write_line(InstalledLayer& layer, std::string_view line) {
   const std::lock_guard lock(layer.mutex);
   if (layer.fd == STDOUT_FILENO) {
     // Whatever the commands left in the stream's buffer goes first, and nobody writes to it meanwhile.
     ::flockfile(stdout);
     std::fflush(stdout);
-    write_all(layer.fd, line);
+    static_cast<void>(write_all(layer.fd, line));
     ::funlockfile(stdout);
   } else {
-    write_all(layer.fd, line);
+    static_cast<void>(write_all(layer.fd, line));
   }
-}
-
-std::int64_t micros_of(std::chrono::system_clock::time_point time) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -220,7 +175,8 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
   std::string line;
   line.reserve(64 + target.size() + message.size());
   StringOut out{line};
-  put_line(out, micros_of(time), level, spans, target, message, colour);
+  put_line(out, std::chrono::time_point_cast<std::chrono::microseconds>(time), level, spans, target, message,
+           colour);
   return line;
 }
 
@@ -269,7 +225,8 @@ void write_fatal(std::string_view target, std::string_view message, void (*tail)
   if (subscriber == nullptr) return;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::int64_t micros = static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+  const Micros time = std::chrono::sys_seconds(std::chrono::seconds(now.tv_sec)) +
+                      std::chrono::microseconds(now.tv_nsec / 1000);
   for (const auto& layer : subscriber->layers) {
     if (!layer->filter.enabled(Level::Error, target)) continue;
     std::array<std::string_view, 16> spans;
@@ -279,22 +236,21 @@ void write_fatal(std::string_view target, std::string_view message, void (*tail)
         spans[span_count++] = span.name;
       }
     }
-    char buffer[4096];
-    FixedOut out{buffer, sizeof buffer};
-    put_line(out, micros, Level::Error, std::span(spans.data(), span_count), target, message, layer->colour);
-    if (out.truncated) buffer[out.size - 1] = '\n';
+    FixedText<4096> out;
+    put_line(out, time, Level::Error, std::span(spans.data(), span_count), target, message, layer->colour);
+    out.end_line();
     // No lock: the crashing thread may hold it, and the process ends right after this record.
-    write_all(layer->fd, std::string_view(buffer, out.size));
+    static_cast<void>(write_all(layer->fd, out.view()));
     if (tail != nullptr) tail(layer->fd);
   }
 }
 
-Span::Span(Level level, std::string name, std::string_view target) : entered_(true) {
+Span::Span(Level level, std::string name, std::string_view target) {
   span_stack.push_back({std::move(name), level, std::string(target)});
 }
 
 Span::~Span() {
-  if (entered_ && !span_stack.empty()) span_stack.pop_back();
+  if (!span_stack.empty()) span_stack.pop_back();
 }
 
 }  // namespace velmoran_analysis::logging

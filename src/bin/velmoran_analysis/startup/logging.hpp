@@ -34,9 +34,6 @@ class Span {
   ~Span();
   Span(const Span&) = delete;
   Span& operator=(const Span&) = delete;
-
- private:
-  bool entered_;
 };
 
 // One layer of the subscriber. Standard output is written through the C stream that the commands'
