@@ -53,36 +53,26 @@ constexpr std::string_view reset = "\x1b[0m";
 constexpr std::string_view dim = "\x1b[2m";
 constexpr std::string_view bold = "\x1b[1m";
 
-std::string_view level_text(Level level) {
-  switch (level) {
-    case Level::Error:
-      return "ERROR";
-    case Level::Warn:
-      return " WARN";
-    case Level::Info:
-      return " INFO";
-    case Level::Debug:
-      return "DEBUG";
-    case Level::Trace:
-      return "TRACE";
-  }
-  return "?????";
-}
+// The level as the line shows it, in five columns, and its colour.
+struct LevelStyle {
+  std::string_view text;
+  std::string_view colour;
+};
 
-std::string_view level_colour(Level level) {
+LevelStyle style_of(Level level) {
   switch (level) {
     case Level::Error:
-      return "\x1b[31m";
+      return {"ERROR", "\x1b[31m"};
     case Level::Warn:
-      return "\x1b[33m";
+      return {" WARN", "\x1b[33m"};
     case Level::Info:
-      return "\x1b[32m";
+      return {" INFO", "\x1b[32m"};
     case Level::Debug:
-      return "\x1b[34m";
+      return {"DEBUG", "\x1b[34m"};
     case Level::Trace:
-      return "\x1b[35m";
+      return {"TRACE", "\x1b[35m"};
   }
-  return {};
+  return {"?????", {}};
 }
 
 // The value in decimal, zero-padded to `width` digits (at most 6).
@@ -125,8 +115,9 @@ void put_line(Out& out, Micros time, Level level, std::span<const std::string_vi
   put_timestamp(out, time);
   if (colour) out.put(reset);
   out.put(" ");
-  if (colour) out.put(level_colour(level));
-  out.put(level_text(level));
+  const LevelStyle style = style_of(level);
+  if (colour) out.put(style.colour);
+  out.put(style.text);
   if (colour) out.put(reset);
   out.put(" ");
   for (const std::string_view name : spans) {
