@@ -43,10 +43,10 @@ class PostedCompletion final : public Completion {
 template <class Token>
 auto async_exchange(CurlClient& client, Hop hop, Token&& token) {
   return asio::async_initiate<Token, void(HopResult)>(
-      [&client](auto handler, Hop hop) {
+      [&client](auto handler, Hop initiated) {
         using Handler = decltype(handler);
         client.submit(std::make_unique<Transfer>(
-            std::move(hop), std::make_unique<PostedCompletion<Handler>>(std::move(handler))));
+            std::move(initiated), std::make_unique<PostedCompletion<Handler>>(std::move(handler))));
       },
       token, std::move(hop));
 }

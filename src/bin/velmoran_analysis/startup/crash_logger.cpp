@@ -150,7 +150,8 @@ void install_crash_logger() {
 
   struct sigaction action {};
   action.sa_sigaction = on_signal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  // SA_RESETHAND is the sign bit of the int member.
+  action.sa_flags = static_cast<int>(SA_SIGINFO | SA_ONSTACK | SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   for (const int signal : fatal_signals) (void)::sigaction(signal, &action, nullptr);
 
