@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,13 @@ TEST(StorePathRule, JoinsNamesUnalteredAndRefusesSlashes) {
     EXPECT_EQ(path.display(), c.path);
     EXPECT_EQ(path.has_file(), c.has_file);
   }
+  // A NUL would cut the name where the system reads it: "lib\0a" and "lib\0b" would share "store/lib".
+  for (const auto& [component, vuln] : {std::pair<std::string_view, std::string_view>{{"lib\0a", 5}, "CVE-1"},
+                                        {"lib", {"CVE\0-1", 6}}}) {
+    const auto path = store_path("store", component, vuln);
+    EXPECT_EQ(path.path().native(), "store/" + std::string(component) + "_" + std::string(vuln) + ".json");
+    EXPECT_FALSE(path.has_file());
+  }
   const auto not_utf8 = store_path("st\xFFre", "pkg", "CVE-1");
   EXPECT_EQ(not_utf8.path(), fs::path("st\xFFre/pkg_CVE-1.json"));
   EXPECT_EQ(not_utf8.display(), "st\xEF\xBF\xBDre/pkg_CVE-1.json");
@@ -107,6 +116,7 @@ TEST_F(StoreTest, ExistenceFollowsLinksAndTreatsEveryFailureAsAbsent) {
       {dir_, "missing", false},
       {dir_, "dangling", false},
       {dir_, "@scope/pkg", false},
+      {dir_, std::string("file_X.json\0", 12), false},  // cut at the NUL, it would name file_X.json
       {dir_ / "file_X.json", "below-a-file", false},
       {dir_, std::string(300, 'n'), false},
   };
@@ -150,6 +160,7 @@ TEST_F(StoreTest, FailedCreationsLeaveNothingBehind) {
   } cases[] = {
       {"slash in name", store_path(dir_, "@scope/pkg", "CVE-1"), EINVAL},
       {"slash in id", store_path(dir_, "pkg", "../escape"), EINVAL},
+      {"NUL in name", store_path(dir_, std::string_view("regular\0x", 9), "CVE-1"), EINVAL},
       {"store is a file", store_path(dir_ / "regular", "pkg", "CVE-1"), ENOTDIR},
       {"store missing", store_path(dir_ / "missing", "pkg", "CVE-1"), ENOENT},
       {"name too long", store_path(dir_, std::string(256, 'n'), "CVE-1"), ENAMETOOLONG},
@@ -295,6 +306,7 @@ TEST_F(StoreTest, ReadFailuresHaveTheirKinds) {
   } cases[] = {
       {store_path(dir_, "missing", "X"), ENOENT},
       {store_path(dir_, "@scope/pkg", "X"), EINVAL},
+      {store_path(dir_, "folder", std::string_view("X.json\0", 7)), EINVAL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.display());

@@ -74,6 +74,12 @@ TEST(DotenvParse, ValueGrowingPastOneEnvironmentEntryStops) {
   EXPECT_EQ(parse(text, known_only), expected);
 }
 
+// A line too long for any environment entry is not read, even when all of it past the value is a comment.
+TEST(DotenvParse, LineLongerThanTheLimitStops) {
+  const std::string text = "A=kept\nB=1 # " + std::string(256 * 1024, 'x') + "\nC=lost\n";
+  EXPECT_EQ(parse(text, known_only), (Assignments{{"A", "kept"}}));
+}
+
 class DotenvFiles : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -117,6 +123,14 @@ TEST_F(DotenvFiles, EnvironmentWinsAndReferencesSeeIt) {
 TEST_F(DotenvFiles, BadLineKeepsTheLinesBefore) {
   write(root_ / ".env",
         "VELMORAN_DOTENV_TEST_NEW=kept\nthis is not an assignment\nVELMORAN_DOTENV_TEST_AFTER=x\n");
+  load_file(root_ / ".env");
+  EXPECT_STREQ(std::getenv("VELMORAN_DOTENV_TEST_NEW"), "kept");
+  EXPECT_EQ(std::getenv("VELMORAN_DOTENV_TEST_AFTER"), nullptr);
+}
+
+TEST_F(DotenvFiles, OverlongLineEndsTheLoading) {
+  write(root_ / ".env", "VELMORAN_DOTENV_TEST_NEW=kept\n# " + std::string(1024 * 1024, 'x') +
+                            "\nVELMORAN_DOTENV_TEST_AFTER=x\n");
   load_file(root_ / ".env");
   EXPECT_STREQ(std::getenv("VELMORAN_DOTENV_TEST_NEW"), "kept");
   EXPECT_EQ(std::getenv("VELMORAN_DOTENV_TEST_AFTER"), nullptr);

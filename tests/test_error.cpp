@@ -86,6 +86,8 @@ std::vector<Case> cases() {
       {"VersionRegexCompileError",
        kind::VersionRegexCompileError{"regex parse error:\n    (\n    ^\nerror: unclosed group"},
        "error compiling version regex: regex parse error:\n    (\n    ^\nerror: unclosed group"},
+      {"FailedToWriteStandardOutput", kind::FailedToWriteStandardOutput{apis::IoError::from_errno(ENOSPC)},
+       "error writing to standard output: No space left on device (os error 28)"},
   };
 }
 

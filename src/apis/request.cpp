@@ -1,6 +1,7 @@
 #include "apis/request.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "text/ascii.hpp"
 
@@ -119,7 +120,13 @@ asio::awaitable<tl::expected<http::Response, http::TransportError>> send(const C
     co_return tl::unexpected(
         http::TransportError{"no HTTP client is configured", http::TransportError::Kind::Builder});
   }
-  co_return co_await configuration.client->send(std::move(built));
+  // The HTTP layer fails a body that outgrows memory itself; this catches what is left, such as its
+  // conversion to UTF-8, so that an answer too large for memory ends the operation and not the process.
+  try {
+    co_return co_await configuration.client->send(std::move(built));
+  } catch (const std::bad_alloc&) {
+    co_return tl::unexpected(http::TransportError{"out of memory while receiving the answer"});
+  }
 }
 
 }  // namespace apis

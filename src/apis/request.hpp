@@ -68,7 +68,7 @@ class Request {
 [[nodiscard]] json::Error content_type_error(const ContentType& type, std::string_view type_text);
 
 // Sends the request built for the configuration; fails with the HTTP layer's error (or a builder error when
-// the configuration holds no client), in which case nothing may have been sent.
+// the configuration holds no client, or a request error when the answer does not fit in memory).
 [[nodiscard]] asio::awaitable<tl::expected<http::Response, http::TransportError>> send(
     const Configuration& configuration, Request request);
 

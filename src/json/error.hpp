@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace json {
+
+// The message of a read that ran out of memory, which has no position.
+inline constexpr std::string_view out_of_memory = "out of memory while reading the text into records";
 
 // A reading (or writing) failure: the message, and where the reader stopped. Line and column are 0 for
 // messages that do not come from reading a text.

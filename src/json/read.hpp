@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,16 +49,21 @@ template <class T>
 [[nodiscard]] bool read_value(Reader& reader, T& out);
 
 // The whole text as one T, with only white space around it; fails with the reader's message, line and
-// column.
+// column, or with out_of_memory when the records do not fit in memory.
 template <class T>
 [[nodiscard]] tl::expected<T, Error> from_str(std::string_view text) {
-  Reader reader(text);
-  T value{};
-  if (!read_value(reader, value) || !reader.end()) {
-    reader.fix_position();
-    return tl::unexpected(reader.take_error());
+  // Records can take many times the size of their text: running out is this text's failure, not a crash.
+  try {
+    Reader reader(text);
+    T value{};
+    if (!read_value(reader, value) || !reader.end()) {
+      reader.fix_position();
+      return tl::unexpected(reader.take_error());
+    }
+    return tl::expected<T, Error>(std::move(value));
+  } catch (const std::bad_alloc&) {
+    return tl::unexpected(Error{std::string(out_of_memory)});
   }
-  return tl::expected<T, Error>(std::move(value));
 }
 
 namespace detail {

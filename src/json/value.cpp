@@ -1,5 +1,7 @@
 #include "json/value.hpp"
 
+#include <new>
+
 #include <fmt/format.h>
 
 #include "json/float_text.hpp"
@@ -150,10 +152,14 @@ std::string Value::debug() const {
 }
 
 tl::expected<Value, Error> parse_value(std::string_view text) {
-  Reader reader(text);
-  Value value;
-  if (!parse_any(reader, value) || !reader.end()) return tl::unexpected(reader.take_error());
-  return value;
+  try {
+    Reader reader(text);
+    Value value;
+    if (!parse_any(reader, value) || !reader.end()) return tl::unexpected(reader.take_error());
+    return value;
+  } catch (const std::bad_alloc&) {
+    return tl::unexpected(Error{std::string(out_of_memory)});
+  }
 }
 
 }  // namespace json

@@ -27,7 +27,8 @@ struct Value {
   [[nodiscard]] std::string debug() const;
 };
 
-// The whole text as exactly one JSON value (white space around it allowed).
+// The whole text as exactly one JSON value (white space around it allowed); fails with the reader's error,
+// or with out_of_memory.
 [[nodiscard]] tl::expected<Value, Error> parse_value(std::string_view text);
 
 }  // namespace json

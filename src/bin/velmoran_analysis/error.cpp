@@ -74,6 +74,9 @@ struct Display {
   std::string operator()(const kind::VersionRegexCompileError& e) const {
     return fmt::format("error compiling version regex: {}", e.compiler_text);
   }
+  std::string operator()(const kind::FailedToWriteStandardOutput& e) const {
+    return fmt::format("error writing to standard output: {}", e.cause.display());
+  }
 };
 
 struct Debug {
@@ -125,6 +128,9 @@ struct Debug {
   std::string operator()(const kind::FmtWriteError&) const { return "FmtWriteError(Error)"; }
   std::string operator()(const kind::VersionRegexCompileError& e) const {
     return fmt::format("VersionRegexCompileError({})", text::debug_quoted(e.compiler_text));
+  }
+  std::string operator()(const kind::FailedToWriteStandardOutput& e) const {
+    return fmt::format("FailedToWriteStandardOutput({})", e.cause.debug());
   }
 };
 

@@ -40,6 +40,7 @@ struct FailedToConvertJsonToAnalysisEssentials { json::Error cause; };
 struct AnalysisStoreDoesNotExist { std::filesystem::path path; };
 struct FmtWriteError {};
 struct VersionRegexCompileError { std::string compiler_text; };
+struct FailedToWriteStandardOutput { apis::IoError cause; };
 }  // namespace error_kind
 
 class Error {
@@ -52,7 +53,8 @@ class Error {
       error_kind::FailedToConvertAnalysisEssentialsToJson, error_kind::FailedToOpenOutputFileForAnalysis,
       error_kind::FailedToWriteOutputFileForAnalysis, error_kind::FailedToReadAnalysisFromFile,
       error_kind::FailedToConvertJsonToAnalysisEssentials, error_kind::AnalysisStoreDoesNotExist,
-      error_kind::FmtWriteError, error_kind::VersionRegexCompileError>;
+      error_kind::FmtWriteError, error_kind::VersionRegexCompileError,
+      error_kind::FailedToWriteStandardOutput>;
 
   template <class K>
   Error(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind converts to the error

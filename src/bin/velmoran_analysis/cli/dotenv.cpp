@@ -1,9 +1,11 @@
 #include "velmoran_analysis/cli/dotenv.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "text/ascii.hpp"
@@ -32,6 +34,9 @@ void skip_blanks(std::string_view& rest) {
 // References let a few lines grow a value without bound (each line can double the one before), so a value
 // longer than Linux passes to a program as one environment entry (128 KiB) makes its line unreadable.
 constexpr std::size_t max_value_size = 128 * 1024;
+
+// Room for the longest value with its name, quotes and a comment; a longer line is not even read whole.
+constexpr std::size_t max_line_size = 2 * max_value_size;
 
 bool append_resolved(std::string& out, const std::string& value) {
   if (out.size() + value.size() > max_value_size) return false;
@@ -163,28 +168,73 @@ LineKind parse_line(std::string_view line, const Resolve& resolve, Assignment& a
   return LineKind::Assignment;
 }
 
+// The assignments of the lines taken so far; references see the environment first, then earlier lines.
+class Assignments {
+ public:
+  explicit Assignments(const Lookup& lookup)
+      : resolve_([this, &lookup](const std::string& name) {
+          if (auto value = lookup(name)) return std::move(*value);
+          // The first assignment of a name is the one that counts, as a later one would not replace it.
+          const auto earlier = std::find_if(list_.begin(), list_.end(),
+                                            [&](const Assignment& a) { return a.first == name; });
+          return earlier == list_.end() ? std::string() : earlier->second;
+        }) {}
+  Assignments(const Assignments&) = delete;
+  Assignments& operator=(const Assignments&) = delete;
+
+  // False for a line that cannot be read, which ends the loading.
+  bool take(std::string_view line) {
+    if (line.size() > max_line_size) return false;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    Assignment assignment;
+    const LineKind kind = parse_line(line, resolve_, assignment);
+    if (kind == LineKind::Assignment) list_.push_back(std::move(assignment));
+    return kind != LineKind::Bad;
+  }
+  [[nodiscard]] std::vector<Assignment> release() && { return std::move(list_); }
+
+ private:
+  std::vector<Assignment> list_;
+  Resolve resolve_;
+};
+
+// Hands the file's lines to `take` until it refuses one, a line grows past max_line_size or the end; false
+// when reading fails. Only one line is held at a time, so a huge file costs no more than its first lines.
+bool take_lines(int fd, Assignments& assignments) {
+  std::string line;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) {
+      if (!line.empty()) static_cast<void>(assignments.take(line));
+      return true;
+    }
+    std::string_view chunk(buffer, static_cast<std::size_t>(got));
+    for (auto end = chunk.find('\n'); end != std::string_view::npos; end = chunk.find('\n')) {
+      line.append(chunk.substr(0, end));
+      if (!assignments.take(line)) return true;
+      line.clear();
+      chunk.remove_prefix(end + 1);
+    }
+    line.append(chunk);
+    if (line.size() > max_line_size) return true;
+  }
+}
+
 }  // namespace
 
 std::vector<Assignment> parse(std::string_view text, const Lookup& lookup) {
-  std::vector<Assignment> assignments;
-  // The first assignment of a name is the one that counts, as a later one would not replace it.
-  const Resolve resolve = [&](const std::string& name) {
-    if (auto value = lookup(name)) return std::move(*value);
-    const auto earlier = std::find_if(assignments.begin(), assignments.end(),
-                                      [&](const Assignment& a) { return a.first == name; });
-    return earlier == assignments.end() ? std::string() : earlier->second;
-  };
+  Assignments assignments(lookup);
   while (!text.empty()) {
     const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    if (!assignments.take(text.substr(0, end))) break;
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    Assignment assignment;
-    const LineKind kind = parse_line(line, resolve, assignment);
-    if (kind == LineKind::Bad) break;
-    if (kind == LineKind::Assignment) assignments.push_back(std::move(assignment));
   }
-  return assignments;
+  return std::move(assignments).release();
 }
 
 std::optional<std::filesystem::path> find(const std::filesystem::path& start) {
@@ -204,15 +254,17 @@ std::optional<std::filesystem::path> find(const std::filesystem::path& start) {
 }
 
 void load_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return;
-  const auto lookup = [](const std::string& name) -> std::optional<std::string> {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const Lookup lookup = [](const std::string& name) -> std::optional<std::string> {
     const char* value = std::getenv(name.c_str());
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
   };
-  for (const auto& [name, value] : parse(text, lookup)) ::setenv(name.c_str(), value.c_str(), 0);
+  Assignments assignments(lookup);
+  const bool readable = take_lines(fd, assignments);
+  ::close(fd);
+  if (!readable) return;
+  for (const auto& [name, value] : std::move(assignments).release()) ::setenv(name.c_str(), value.c_str(), 0);
 }
 
 void load() {

@@ -15,7 +15,8 @@ using Assignment = std::pair<std::string, std::string>;
 // The value of a variable that a `$NAME` or `${NAME}` refers to, or nullopt when it is not set.
 using Lookup = std::function<std::optional<std::string>(const std::string& name)>;
 
-// The assignments of the text's lines, in order, up to the first line that cannot be read. Lines are
+// The assignments of the text's lines, in order, up to the first line that cannot be read (one longer than
+// 256 KiB among them). Lines are
 // `NAME=value` or `export NAME=value`, blank, or `#` comments. A value in single quotes is literal; one
 // in double quotes knows the escapes \n \t \" \\ \$ and substitutes `$NAME` and `${NAME}` (from `lookup`,
 // then from earlier lines, else empty); an unquoted one ends at " #", is trimmed and substituted.
@@ -25,8 +26,9 @@ using Lookup = std::function<std::optional<std::string>(const std::string& name)
 // the search cannot go on.
 [[nodiscard]] std::optional<std::filesystem::path> find(const std::filesystem::path& start);
 
-// Sets each assigned variable of the file that is not set yet. A file that cannot be read sets nothing;
-// a line that cannot be read ends the loading, keeping what came before. Nothing is reported.
+// Sets each assigned variable of the file that is not set yet, reading it line by line. A file that cannot
+// be read sets nothing; a line that cannot be read ends the loading, keeping what came before, and nothing
+// after it is read. Nothing is reported.
 void load_file(const std::filesystem::path& file);
 
 // Loads the first `.env` found from the working directory upwards, if any; nothing is reported.

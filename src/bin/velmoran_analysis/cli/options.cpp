@@ -13,6 +13,7 @@
 #include "text/debug.hpp"
 #include "text/utf8.hpp"
 #include "velmoran_analysis/cli/suggest.hpp"
+#include "velmoran_analysis/output.hpp"
 
 namespace velmoran_analysis {
 
@@ -414,12 +415,13 @@ Options Options::parse(int argc, char** argv) {
   auto parsed = try_parse(std::vector<std::string>(argv, argv + std::max(argc, 0)));
   if (parsed) return std::move(*parsed);
   const ParseExit& exit = parsed.error();
-  std::fwrite(exit.out.data(), 1, exit.out.size(), stdout);
-  std::fflush(stdout);
-  std::fwrite(exit.err.data(), 1, exit.err.size(), stderr);
+  // Help or a version that cannot be written is lost output like any other, and so a failure.
+  const auto printed = print_now(exit.out);
+  const std::string err = printed ? exit.err : printed.error().to_string() + "\n";
+  std::fwrite(err.data(), 1, err.size(), stderr);
   std::fflush(stderr);
   // Called from inside the main routine, whose frame is still live: end without running static destructors.
-  std::_Exit(exit.status);
+  std::_Exit(printed ? exit.status : 1);
 }
 
 }  // namespace velmoran_analysis

@@ -39,18 +39,18 @@ asio::awaitable<tl::expected<void, Error>> activate_or_deactivate_project_versio
   if (!projects) co_return tl::unexpected(std::move(projects.error()));
   for (auto& project : *projects) {
     // Printed before the request, so that a failure shows which project version was being changed.
-    print_now(project_header(velmoran_frontend_url, project));
+    if (auto printed = print_now(project_header(velmoran_frontend_url, project)); !printed) {
+      co_return printed;
+    }
     const std::optional<bool> was_active = project.active;
     // The whole record goes back: the server replaces the project with what it is sent.
     models::Project updated_project = std::move(project);
     updated_project.active = activation_change == ActivationChange::Activate;
-    if (dry_run) {
-      print_now(fmt::format("Would update project.active from {} to {}\n", optional_flag_debug(was_active),
-                            optional_flag_debug(updated_project.active)));
-      continue;
-    }
-    print_now(fmt::format("Updating project.active from {} to {}\n", optional_flag_debug(was_active),
-                          optional_flag_debug(updated_project.active)));
+    auto printed = print_now(fmt::format("{} project.active from {} to {}\n",
+                                         dry_run ? "Would update" : "Updating", optional_flag_debug(was_active),
+                                         optional_flag_debug(updated_project.active)));
+    if (!printed) co_return printed;
+    if (dry_run) continue;
     auto answer = co_await update_project(velmoran_config, std::move(updated_project));
     if (!answer) co_return tl::unexpected(std::move(answer.error()));
   }

@@ -31,10 +31,11 @@ struct ApplySwitches {
   bool no_clobber = false;
 };
 
-// Asks the server to re-analyse the project version; its answer is of no use here. Fails with
-// VelmoranAnalyzeProjectError.
+// Says so and asks the server to re-analyse the project version; its answer is of no use here. Fails with
+// FailedToWriteStandardOutput, before anything is sent, or with VelmoranAnalyzeProjectError.
 asio::awaitable<tl::expected<void, Error>> analyze_project(const apis::Configuration& configuration,
                                                            std::string_view uuid) {
+  if (auto printed = print_now("Triggering analysis\n"); !printed) co_return printed;
   auto answer = co_await apis::finding_api::analyze_project(configuration, uuid);
   if (!answer) {
     co_return tl::unexpected(Error(error_kind::VelmoranAnalyzeProjectError{std::move(answer.error())}));
@@ -42,30 +43,32 @@ asio::awaitable<tl::expected<void, Error>> analyze_project(const apis::Configura
   co_return tl::expected<void, Error>{};
 }
 
-// One finding against its store file; `uploaded` is set after every upload that returned without error,
-// also when it found no component to send the decision to.
-asio::awaitable<tl::expected<void, Error>> apply_finding(const apis::Configuration& velmoran_config,
-                                                         std::string_view project_uuid,
-                                                         ApplySwitches switches, StoreFinding& finding,
-                                                         bool& uploaded) {
+// What one finding prints, and the stored decision to upload once that is printed, if any.
+struct FindingOutcome {
+  std::string message;
+  std::optional<AnalysisEssentials> upload;
+};
+
+// One finding against its store file; fails only when the store file cannot be read.
+tl::expected<FindingOutcome, Error> judge_finding(ApplySwitches switches, StoreFinding& finding) {
   const std::string& component_name = finding.component.name;
   const std::string& vuln_id = finding.vulnerability.vuln_id;
 
   if (!store_file_exists(finding.path)) {
     if (!finding.analysis) {
-      print_now(
+      return FindingOutcome{
           fmt::format("No existing analysis in target project and no file in analysis store for component {} "
                       "vulnerability {}\n",
-                      component_name, vuln_id));
-    } else {
-      const auto existing =
-          AnalysisEssentials::from_analysis(component_name, vuln_id, std::move(*finding.analysis));
-      print_now(
-          fmt::format("Existing analysis in target project and no file in analysis store for component {} "
-                      "vulnerability {}:\n{}\n",
-                      component_name, vuln_id, existing.debug_pretty()));
+                      component_name, vuln_id),
+          std::nullopt};
     }
-    co_return tl::expected<void, Error>{};
+    const auto existing =
+        AnalysisEssentials::from_analysis(component_name, vuln_id, std::move(*finding.analysis));
+    return FindingOutcome{
+        fmt::format("Existing analysis in target project and no file in analysis store for component {} "
+                    "vulnerability {}:\n{}\n",
+                    component_name, vuln_id, existing.debug_pretty()),
+        std::nullopt};
   }
 
   std::optional<AnalysisEssentials> existing;
@@ -73,42 +76,57 @@ asio::awaitable<tl::expected<void, Error>> apply_finding(const apis::Configurati
     existing = AnalysisEssentials::from_analysis(component_name, vuln_id, std::move(*finding.analysis));
   }
   auto stored = AnalysisEssentials::read_from_file(finding.path);
-  if (!stored) co_return tl::unexpected(std::move(stored.error()));
+  if (!stored) return tl::unexpected(std::move(stored.error()));
 
   if (!existing) {
     if (switches.dry_run) {
-      print_now(
+      return FindingOutcome{
           fmt::format("No existing analysis in target project and file in analysis store for component {} "
                       "vulnerability {}, would upload analysis from {}:\n{}\n",
-                      component_name, vuln_id, finding.path.display(), stored->debug_pretty()));
-      co_return tl::expected<void, Error>{};
+                      component_name, vuln_id, finding.path.display(), stored->debug_pretty()),
+          std::nullopt};
     }
-    print_now(
+    return FindingOutcome{
         fmt::format("No existing analysis in target project and file in analysis store for component {} "
                     "vulnerability {}, uploading analysis from {}:\n{}\n",
-                    component_name, vuln_id, finding.path.display(), stored->debug_pretty()));
-  } else if (*existing == *stored) {
-    print_now(
+                    component_name, vuln_id, finding.path.display(), stored->debug_pretty()),
+        std::move(*stored)};
+  }
+  if (*existing == *stored) {
+    return FindingOutcome{
         fmt::format("Existing analysis in target project and file in analysis store for component {} "
                     "vulnerability {} but both are already identical:\n{}\n",
-                    component_name, vuln_id, existing->debug_pretty()));
-    co_return tl::expected<void, Error>{};
-  } else if (switches.no_clobber || switches.dry_run) {
-    print_now(
+                    component_name, vuln_id, existing->debug_pretty()),
+        std::nullopt};
+  }
+  if (switches.no_clobber || switches.dry_run) {
+    return FindingOutcome{
         fmt::format("Existing analysis in target project and file in analysis store for component {} "
                     "vulnerability {} that differ but not replacing since --no-clobber or --dry-run (or "
                     "both) are in effect:\nExisting:\n{}\nWould have replace with:\n{}\n",
-                    component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()));
-    co_return tl::expected<void, Error>{};
-  } else {
-    // Word for word as users know it, "Would have replace with:" included, although this one replaces.
-    print_now(
-        fmt::format("Existing analysis in target project and file in analysis store for component {} "
-                    "vulnerability {} that differ, replacing:\nExisting:\n{}\nWould have replace with:\n{}\n",
-                    component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()));
+                    component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()),
+        std::nullopt};
   }
+  // Word for word as users know it, "Would have replace with:" included, although this one replaces.
+  return FindingOutcome{
+      fmt::format("Existing analysis in target project and file in analysis store for component {} "
+                  "vulnerability {} that differ, replacing:\nExisting:\n{}\nWould have replace with:\n{}\n",
+                  component_name, vuln_id, existing->debug_pretty(), stored->debug_pretty()),
+      std::move(*stored)};
+}
 
-  auto sent = co_await send_analysis_request(*stored, velmoran_config, project_uuid);
+// Prints what the finding comes to and uploads its stored decision where one is due; `uploaded` is set
+// after every upload that returned without error, also when it found no component to send the decision to.
+asio::awaitable<tl::expected<void, Error>> apply_finding(const apis::Configuration& velmoran_config,
+                                                         std::string_view project_uuid,
+                                                         ApplySwitches switches, StoreFinding& finding,
+                                                         bool& uploaded) {
+  auto outcome = judge_finding(switches, finding);
+  if (!outcome) co_return tl::unexpected(std::move(outcome.error()));
+  if (auto printed = print_now(outcome->message); !printed) co_return printed;
+  if (!outcome->upload) co_return tl::expected<void, Error>{};
+
+  auto sent = co_await send_analysis_request(*outcome->upload, velmoran_config, project_uuid);
   if (!sent) co_return tl::unexpected(std::move(sent.error()));
   uploaded = true;
   co_return tl::expected<void, Error>{};
@@ -144,7 +162,6 @@ asio::awaitable<tl::expected<void, Error>> apply_project_vulnerability_analysis(
                                                analysis_store, handler);
     if (!walked) co_return walked;
     if (uploaded) {
-      print_now("Triggering analysis\n");
       auto analyzed = co_await analyze_project(velmoran_config, project_uuid);
       if (!analyzed) co_return analyzed;
     }

@@ -115,7 +115,8 @@ asio::awaitable<tl::expected<void, Error>> list_project_versions(
                                         skip_fully_analyzed_vulnerabilities, skip_analyzed_components);
     if (!block) co_return tl::unexpected(std::move(block.error()));
     // A whole block at once, after all of its requests: a failing project version prints nothing.
-    if (!block->empty()) print_now(*block);
+    if (block->empty()) continue;
+    if (auto printed = print_now(*block); !printed) co_return printed;
   }
   co_return tl::expected<void, Error>{};
 }

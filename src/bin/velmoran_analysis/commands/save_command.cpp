@@ -43,24 +43,23 @@ tl::expected<void, Error> save_finding(StoreFinding& finding) {
   const std::string path = finding.path.display();
 
   if (!store_file_exists(finding.path)) {
-    print_now(fmt::format("Writing analysis for component {} vulnerability {} to {}\n", component_name,
-                          vuln_id, path));
+    auto printed = print_now(
+        fmt::format("Writing analysis for component {} vulnerability {} to {}\n", component_name, vuln_id, path));
+    if (!printed) return printed;
     return record.write_to_file(finding.path);
   }
   auto stored = AnalysisEssentials::read_from_file(finding.path);
   if (!stored) return tl::unexpected(std::move(stored.error()));
   if (*stored == record) {
-    print_now(
+    return print_now(
         fmt::format("Skipping write of analysis for component {} vulnerability {} to {} (file already "
                     "contains expected content)\n",
                     component_name, vuln_id, path));
-  } else {
-    print_now(
-        fmt::format("Skipping write of analysis for component {} vulnerability {} to {} (file differs from "
-                    "expected content)\nFile:\n{}\nNew content we would have written:\n{}\n",
-                    component_name, vuln_id, path, stored->debug_pretty(), record.debug_pretty()));
   }
-  return {};
+  return print_now(
+      fmt::format("Skipping write of analysis for component {} vulnerability {} to {} (file differs from "
+                  "expected content)\nFile:\n{}\nNew content we would have written:\n{}\n",
+                  component_name, vuln_id, path, stored->debug_pretty(), record.debug_pretty()));
 }
 
 }  // namespace

@@ -3,19 +3,39 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
 #include <re2/re2.h>
 
 #include "apis/project_api.hpp"
+#include "text/uuid.hpp"
 
 namespace velmoran_analysis {
 
 namespace {
 
 constexpr std::size_t page_size = 100;
+
+// The page's project UUIDs, sorted, so that a page repeated in another order still counts as repeated.
+std::vector<text::Uuid> sorted_uuids(std::span<const models::Project> page) {
+  std::vector<text::Uuid> uuids;
+  uuids.reserve(page.size());
+  for (const models::Project& project : page) uuids.push_back(project.uuid);
+  std::sort(uuids.begin(), uuids.end());
+  return uuids;
+}
+
+// A server (or proxy) that ignores pageNumber answers every page with the first; without this check the
+// paging would never end.
+apis::Error<apis::project_api::GetProjectsError> repeated_page(std::int32_t page_number) {
+  return {apis::IoError{0, fmt::format("the server repeats the page: page {} holds exactly the projects of "
+                                       "page {}, so it ignores pageNumber",
+                                       page_number, page_number - 1)}};
+}
 
 bool has_any_tag(const std::vector<models::Tag>& tags, const std::vector<std::string>& wanted) {
   return std::any_of(tags.begin(), tags.end(), [&](const models::Tag& tag) {
@@ -47,6 +67,7 @@ asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
   std::vector<models::Project> projects;
   const std::optional<std::string_view> name =
       velmoran_project_name ? std::optional<std::string_view>(*velmoran_project_name) : std::nullopt;
+  std::vector<text::Uuid> previous_page;  // of the last full page
   // No upper bound on the pages: the server's answer ends the loop.
   for (std::int32_t page_number = 1;; ++page_number) {
     const std::string page = std::to_string(page_number);
@@ -56,6 +77,13 @@ asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
     if (!answer)
       co_return tl::unexpected(Error(error_kind::VelmoranGetProjectsError{std::move(answer.error())}));
     const std::size_t received = answer->size();
+    if (received >= page_size) {
+      std::vector<text::Uuid> uuids = sorted_uuids(*answer);
+      if (uuids == previous_page) {
+        co_return tl::unexpected(Error(error_kind::VelmoranGetProjectsError{repeated_page(page_number)}));
+      }
+      previous_page = std::move(uuids);
+    }
     if (projects.empty()) {
       projects = std::move(*answer);
     } else {

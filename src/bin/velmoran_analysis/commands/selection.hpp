@@ -20,7 +20,7 @@ class RE2;
 namespace velmoran_analysis {
 
 // The selected project versions in the server's order, after paging through every matching project; fails
-// with VelmoranGetProjectsError when any page fails.
+// with VelmoranGetProjectsError when any page fails or a full page repeats the one before it.
 [[nodiscard]] asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
     const apis::Configuration& velmoran_config, const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,

@@ -15,7 +15,8 @@ asio::awaitable<tl::expected<void, Error>> walk_store_findings(const apis::Confi
                                                                std::string_view project_uuid,
                                                                const std::filesystem::path& analysis_store,
                                                                const StoreFindingHandler& handler) {
-  print_now(project_header(velmoran_frontend_url, project, MissingVersion::NoProjectVersion));
+  auto printed = print_now(project_header(velmoran_frontend_url, project, MissingVersion::NoProjectVersion));
+  if (!printed) co_return printed;
   auto vulnerabilities = co_await get_project_vulnerabilities(velmoran_config, project_uuid, true);
   if (!vulnerabilities) co_return tl::unexpected(std::move(vulnerabilities.error()));
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -26,6 +27,7 @@
 #include "velmoran_analysis/startup/log_filter.hpp"
 #include "velmoran_analysis/startup/logging.hpp"
 #include "velmoran_analysis/cli/run.hpp"
+#include "velmoran_analysis/store/signal_cleanup.hpp"
 
 namespace {
 
@@ -83,6 +85,24 @@ int open_log_file(const std::filesystem::path& path) {
                                        apis::IoError::from_errno(code).display()));
 }
 
+// A closed standard descriptor would be handed to the next file or socket opened, so that command output
+// could land in a store file or on the server's connection. Each closed one is taken by /dev/null opened
+// read-only: writes to it still fail with EBADF, as on the closed descriptor.
+void occupy_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is this one, since those below it are open.
+    if (::open("/dev/null", O_RDONLY) < 0) return;
+  }
+}
+
+// The whole text and a line feed on standard error; a NUL in it does not end it.
+void report_on_stderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 // libcurl's verbose lines are formatted only when some layer records them.
 void install_http_trace_hook() {
   if (velmoran_analysis::logging::most_verbose_level(http::trace_target) != Level::Trace) return;
@@ -108,6 +128,7 @@ asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
   velmoran_analysis::logging::install(std::move(layers));
   install_http_trace_hook();
   velmoran_analysis::install_crash_logger();
+  velmoran_analysis::install_store_signal_handling();
 
   std::optional<tl::expected<velmoran_analysis::RunOutcome, Error>> outcome;
   {
@@ -119,8 +140,7 @@ asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
     const std::string message = outcome->error().to_string();
     velmoran_analysis::logging::event(Level::Error, velmoran_analysis::logging::tool_target, message);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
+    report_on_stderr(message);
     std::_Exit(1);
   }
   if (**outcome == velmoran_analysis::RunOutcome::Refused) co_return 1;
@@ -131,6 +151,7 @@ asio::awaitable<tl::expected<int, Error>> main_routine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  occupy_closed_standard_descriptors();
   velmoran_analysis::configure_allocator();
   std::optional<asio::io_context> runtime;
   try {
@@ -155,7 +176,7 @@ int main(int argc, char** argv) {
 
   std::fflush(stdout);
   if (!*result) {
-    std::fprintf(stderr, "Error: %s\n", result->error().debug().c_str());
+    report_on_stderr("Error: " + result->error().debug());
     return 1;
   }
   return **result;

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include <fmt/format.h>
 
 #include "text/utf8.hpp"
+#include "velmoran_analysis/store/signal_cleanup.hpp"
 #include "velmoran_analysis/write_all.hpp"
 
 namespace velmoran_analysis {
@@ -107,8 +109,11 @@ std::string StorePath::display() const {
 
 StorePath store_path(const std::filesystem::path& store, std::string_view component_name,
                      std::string_view vuln_id) {
-  const bool has_file =
-      component_name.find('/') == std::string_view::npos && vuln_id.find('/') == std::string_view::npos;
+  // A NUL would end the name where the system reads it, so that names differing after it share one file.
+  const auto single_element = [](std::string_view text) {
+    return text.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  };
+  const bool has_file = single_element(component_name) && single_element(vuln_id);
   return StorePath(store / fmt::format("{}_{}.json", component_name, vuln_id), has_file);
 }
 
@@ -128,10 +133,13 @@ tl::expected<void, Error> create_store_file(const StorePath& path, std::string_v
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return tl::unexpected(open_error(path, errno));
 
+  // Declared before the temporary, so that it still guards the name while the temporary removes it.
+  RemovedOnSignal on_signal;
   std::string name;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     name = temporary_name();
+    on_signal.arm(dir.get(), name);
     fd = ::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -159,19 +167,28 @@ tl::expected<std::string, Error> read_store_file(const StorePath& path) {
   Fd fd(::open(path.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return tl::unexpected(open_error(path, errno));
 
+  const auto read_error = [&](apis::IoError cause) {
+    return tl::unexpected(Error(error_kind::FailedToReadAnalysisFromFile{path.path(), std::move(cause)}));
+  };
   std::string content;
   char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return tl::unexpected(
-          Error(error_kind::FailedToReadAnalysisFromFile{path.path(), apis::IoError::from_errno(errno)}));
+  try {
+    // One byte past the limit tells a file of exactly the limit from a larger one (or an endless device).
+    while (content.size() <= max_store_file_size) {
+      const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return read_error(apis::IoError::from_errno(errno));
+      }
+      if (got == 0) return content;
+      content.append(buffer, static_cast<std::size_t>(got));
     }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
+  } catch (const std::bad_alloc&) {
+    return read_error(apis::IoError::from_errno(ENOMEM));
   }
-  return content;
+  return read_error(apis::IoError{
+      0, fmt::format("the file is too large: more than {} bytes (16 MiB), the limit for a store file",
+                     max_store_file_size)});
 }
 
 }  // namespace velmoran_analysis

@@ -1,6 +1,7 @@
 #pragma once
 // The analysis store: one file per component name and vulnerability id, directly inside one folder.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@
 namespace velmoran_analysis {
 
 // Where one record lives: the joined path (what messages show) and whether it names a file directly
-// inside the store folder. A name or id holding "/" would reach a sub-folder or leave the store, so such
-// a path has no file: it never exists and nothing can be created or read there.
+// inside the store folder. A name or id holding "/" would reach a sub-folder or leave the store, and one
+// holding a NUL would be cut there, so such a path has no file: it never exists and nothing can be created
+// or read there.
 class StorePath {
  public:
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
@@ -44,8 +46,13 @@ class StorePath {
 // FailedToWriteOutputFileForAnalysis when the text cannot be written.
 [[nodiscard]] tl::expected<void, Error> create_store_file(const StorePath& path, std::string_view text);
 
+// A record's file is a few hundred bytes; the limit keeps a link to an endless device or a huge file from
+// taking all memory, far above any real decision.
+inline constexpr std::size_t max_store_file_size = 16 * 1024 * 1024;
+
 // The whole content of the file. Fails with FailedToOpenOutputFileForAnalysis when it cannot be opened
-// (EINVAL for a path without a file) and FailedToReadAnalysisFromFile when it cannot be read (a folder).
+// (EINVAL for a path without a file) and FailedToReadAnalysisFromFile when it cannot be read (a folder),
+// is larger than max_store_file_size, or does not fit in memory.
 [[nodiscard]] tl::expected<std::string, Error> read_store_file(const StorePath& path);
 
 }  // namespace velmoran_analysis
