@@ -318,6 +318,25 @@ TEST_F(StoreTest, ReadFailuresHaveTheirKinds) {
   }
 }
 
+TEST_F(StoreTest, ReadsUpToTheSizeLimitAndNoFurther) {
+  const std::size_t limit = velmoran_analysis::max_store_file_size;
+  for (const std::size_t size : {limit, limit + 1}) {
+    SCOPED_TRACE(size);
+    const auto path = store_path(dir_, "big", std::to_string(size));
+    put(path.path(), std::string(size, ' '));
+    const auto content = velmoran_analysis::read_store_file(path);
+    if (size == limit) {
+      ASSERT_TRUE(content) << content.error().to_string();
+      EXPECT_EQ(content->size(), limit);
+    } else {
+      ASSERT_FALSE(content);
+      EXPECT_EQ(content.error().to_string(),
+                "Error when reading analysis from file " + path.display() +
+                    ": the file is too large: more than 16777216 bytes (16 MiB), the limit for a store file");
+    }
+  }
+}
+
 AnalysisEssentials sample() {
   return {
       .component_name = "log4j-core",

@@ -34,11 +34,14 @@ class FaultTest : public StoreCommandTest {
     std::map<std::string, std::string> env{};  // added to, or replacing, the configuration variables
     std::vector<std::string> unset{};          // configuration variables left out (before `env` is added)
     std::optional<unsigned> uid{};
+    // A sh command line that starts the tool as "$@", to redirect or limit it (`exec "$@" >/dev/full`);
+    // empty: the tool is started directly.
+    std::string shell{};
   };
 
-  // Runs the tool against the server (started on first use with `shop()` unless a test started it) with
-  // console log records off, so that standard output holds only what the command prints.
-  RunResult run_tool(const Run& run) {
+  // What the run starts: the tool against the server (started on first use with `shop()` unless a test
+  // started it), with console log records off, so that standard output holds only what the command prints.
+  RunOptions options_for(const Run& run) {
     if (!server_) start({shop()});
     RunOptions options;
     options.args = run.args;
@@ -48,7 +51,18 @@ class FaultTest : public StoreCommandTest {
     for (const auto& [name, value] : run.env) options.env[name] = value;
     options.uid = run.uid;
     if (run.uid) options.program = tool_for_other_users();
-    RunResult result = run_options(std::move(options));
+    if (!run.shell.empty()) {
+      const std::filesystem::path tool = options.program.empty() ? tool_binary() : options.program;
+      options.args = {"-c", run.shell, "sh", tool.string()};
+      options.args.insert(options.args.end(), run.args.begin(), run.args.end());
+      options.program = "/bin/sh";
+    }
+    return options;
+  }
+
+  // Runs the tool as options_for() says and checks that it ran to an end of its own, without a crash.
+  RunResult run_tool(const Run& run) {
+    RunResult result = run_options(options_for(run));
     EXPECT_EQ(result.signal, 0) << "the tool crashed";
     return result;
   }
