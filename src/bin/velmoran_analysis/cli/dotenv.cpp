@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include "text/ascii.hpp"
@@ -261,7 +262,12 @@ void load_file(const std::filesystem::path& file) {
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
   };
   Assignments assignments(lookup);
-  const bool readable = take_lines(fd, assignments);
+  bool readable = false;
+  try {
+    readable = take_lines(fd, assignments);
+  } catch (const std::bad_alloc&) {
+    // Counted as a file that cannot be read.
+  }
   ::close(fd);
   if (!readable) return;
   for (const auto& [name, value] : std::move(assignments).release()) ::setenv(name.c_str(), value.c_str(), 0);
