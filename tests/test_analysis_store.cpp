@@ -323,7 +323,7 @@ TEST_F(StoreTest, ReadsUpToTheSizeLimitAndNoFurther) {
   for (const std::size_t size : {limit, limit + 1}) {
     SCOPED_TRACE(size);
     const auto path = store_path(dir_, "big", std::to_string(size));
-    put(path.path(), std::string(size, ' '));
+    ASSERT_TRUE(velmoran_test::write_text_file(path.path(), std::string(size, ' ')));
     const auto content = velmoran_analysis::read_store_file(path);
     if (size == limit) {
       ASSERT_TRUE(content) << content.error().to_string();

@@ -105,15 +105,14 @@ TEST_F(Trust, ClosedPipeEndsTheToolBySigpipe) {
        // Opened read-write first, the FIFO's write end opens at once; without its reader it is a pipe
        // that nobody reads, before the tool writes anything.
        .shell = R"(mkfifo "$PWD/fifo" && exec 3<>"$PWD/fifo" 4>"$PWD/fifo" 3<&- && )"
-                R"(exec env --default-signal=PIPE "$@" >&4 4>&-)"});
-  const RunResult result = run_options(std::move(options));
+                R"(exec env --default-signal=PIPE "$@" >&4 4>&-)"}));
   EXPECT_EQ(result.signal, SIGPIPE);
   EXPECT_EQ(result.err, "");
 }
 
 TEST_F(Trust, NamesThatDifferAfterANulShareNoStoreFile) {
   const auto project = [](int uuid, std::optional<Decision> a, std::optional<Decision> b) {
-    return Project{.uuid = test_uuid(uuid),
+    return Project{.uuid = test_uuid('0', uuid),
                        .version = "1.0",
                        .vulnerabilities = {{test_uuid('0', 201), cve,
                                             std::vector<Component>{{test_uuid('0', 301), lib_a, a},
