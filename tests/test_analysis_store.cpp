@@ -85,8 +85,8 @@ TEST(StorePathRule, JoinsNamesUnalteredAndRefusesSlashes) {
     EXPECT_EQ(path.has_file(), c.has_file);
   }
   // A NUL would cut the name where the system reads it: "lib\0a" and "lib\0b" would share "store/lib".
-  for (const auto& [component, vuln] : {std::pair<std::string_view, std::string_view>{{"lib\0a", 5}, "CVE-1"},
-                                        {"lib", {"CVE\0-1", 6}}}) {
+  for (const auto& [component, vuln] :
+       {std::pair<std::string_view, std::string_view>{{"lib\0a", 5}, "CVE-1"}, {"lib", {"CVE\0-1", 6}}}) {
     const auto path = store_path("store", component, vuln);
     EXPECT_EQ(path.path().native(), "store/" + std::string(component) + "_" + std::string(vuln) + ".json");
     EXPECT_FALSE(path.has_file());

@@ -88,8 +88,8 @@ TEST_F(Trust, OutputThatCannotBeWrittenEndsTheCommandBeforeTheNextRequest) {
       SCOPED_TRACE(std::string(command.what) + " " + output.shell);
       server().clear_requests();
       // The console layer is on, as by default, so that the error record also meets the failing output.
-      const RunResult result =
-          run_tool({.args = command.args, .unset = {"ZARN_VELMORAN_UTILS_CONSOLE_LOG"}, .shell = output.shell});
+      const RunResult result = run_tool(
+          {.args = command.args, .unset = {"ZARN_VELMORAN_UTILS_CONSOLE_LOG"}, .shell = output.shell});
       EXPECT_TRUE(result.exited(1));
       EXPECT_EQ(result.err, "error writing to standard output: " + std::string(output.cause) + "\n");
       EXPECT_EQ(request_lines(), command.sent);
@@ -100,12 +100,12 @@ TEST_F(Trust, OutputThatCannotBeWrittenEndsTheCommandBeforeTheNextRequest) {
 
 // Shell tools end quietly on a closed pipe: the tool leaves SIGPIPE as it finds it.
 TEST_F(Trust, ClosedPipeEndsTheToolBySigpipe) {
-  const RunResult result = run_options(options_for(
-      {.args = {"list"},
-       // Opened read-write first, the FIFO's write end opens at once; without its reader it is a pipe
-       // that nobody reads, before the tool writes anything.
-       .shell = R"(mkfifo "$PWD/fifo" && exec 3<>"$PWD/fifo" 4>"$PWD/fifo" 3<&- && )"
-                R"(exec env --default-signal=PIPE "$@" >&4 4>&-)"}));
+  const RunResult result =
+      run_options(options_for({.args = {"list"},
+                               // Opened read-write first, the FIFO's write end opens at once; without its
+                               // reader it is a pipe that nobody reads, before the tool writes anything.
+                               .shell = R"(mkfifo "$PWD/fifo" && exec 3<>"$PWD/fifo" 4>"$PWD/fifo" 3<&- && )"
+                                        R"(exec env --default-signal=PIPE "$@" >&4 4>&-)"}));
   EXPECT_EQ(result.signal, SIGPIPE);
   EXPECT_EQ(result.err, "");
 }
@@ -113,10 +113,10 @@ TEST_F(Trust, ClosedPipeEndsTheToolBySigpipe) {
 TEST_F(Trust, NamesThatDifferAfterANulShareNoStoreFile) {
   const auto project = [](int uuid, std::optional<Decision> a, std::optional<Decision> b) {
     return Project{.uuid = test_uuid('0', uuid),
-                       .version = "1.0",
-                       .vulnerabilities = {{test_uuid('0', 201), cve,
-                                            std::vector<Component>{{test_uuid('0', 301), lib_a, a},
-                                                                   {test_uuid('0', 302), lib_b, b}}}}};
+                   .version = "1.0",
+                   .vulnerabilities = {{test_uuid('0', 201), cve,
+                                        std::vector<Component>{{test_uuid('0', 301), lib_a, a},
+                                                               {test_uuid('0', 302), lib_b, b}}}}};
   };
   start({project(101, not_affected, exploitable)});
   const RunResult saved = run_tool({.args = store_args("save")});
@@ -160,10 +160,10 @@ TEST_F(Trust, HugeSparseDotenvStillSetsItsFirstLine) {
   ASSERT_TRUE(write_text_file(dotenv, "velmoran_api_url=" + server().base_url() + "\n"));
   fs::resize_file(dotenv, std::uintmax_t{3} << 30);
   // One gigabyte of address space is far more than a run needs and far less than the file.
-  const RunResult result = run_tool({.args = {"list"},
-                                     .unset = {"velmoran_api_url"},
-                                     .shell = address_space_can_be_limited ? R"(ulimit -v 1048576; exec "$@")"
-                                                                           : R"(exec "$@")"});
+  const RunResult result =
+      run_tool({.args = {"list"},
+                .unset = {"velmoran_api_url"},
+                .shell = address_space_can_be_limited ? R"(ulimit -v 1048576; exec "$@")" : R"(exec "$@")"});
   EXPECT_TRUE(result.exited(0)) << result.err;
   EXPECT_EQ(result.out, header());
 }

@@ -176,8 +176,8 @@ class Assignments {
       : resolve_([this, &lookup](const std::string& name) {
           if (auto value = lookup(name)) return std::move(*value);
           // The first assignment of a name is the one that counts, as a later one would not replace it.
-          const auto earlier = std::find_if(list_.begin(), list_.end(),
-                                            [&](const Assignment& a) { return a.first == name; });
+          const auto earlier =
+              std::find_if(list_.begin(), list_.end(), [&](const Assignment& a) { return a.first == name; });
           return earlier == list_.end() ? std::string() : earlier->second;
         }) {}
   Assignments(const Assignments&) = delete;

@@ -46,9 +46,9 @@ asio::awaitable<tl::expected<void, Error>> activate_or_deactivate_project_versio
     // The whole record goes back: the server replaces the project with what it is sent.
     models::Project updated_project = std::move(project);
     updated_project.active = activation_change == ActivationChange::Activate;
-    auto printed = print_now(fmt::format("{} project.active from {} to {}\n",
-                                         dry_run ? "Would update" : "Updating", optional_flag_debug(was_active),
-                                         optional_flag_debug(updated_project.active)));
+    auto printed =
+        print_now(fmt::format("{} project.active from {} to {}\n", dry_run ? "Would update" : "Updating",
+                              optional_flag_debug(was_active), optional_flag_debug(updated_project.active)));
     if (!printed) co_return printed;
     if (dry_run) continue;
     auto answer = co_await update_project(velmoran_config, std::move(updated_project));

@@ -43,8 +43,8 @@ tl::expected<void, Error> save_finding(StoreFinding& finding) {
   const std::string path = finding.path.display();
 
   if (!store_file_exists(finding.path)) {
-    auto printed = print_now(
-        fmt::format("Writing analysis for component {} vulnerability {} to {}\n", component_name, vuln_id, path));
+    auto printed = print_now(fmt::format("Writing analysis for component {} vulnerability {} to {}\n",
+                                         component_name, vuln_id, path));
     if (!printed) return printed;
     return record.write_to_file(finding.path);
   }
