@@ -38,7 +38,7 @@ void on_ending_signal(int signal) {
 void install_store_signal_handling() {
   struct sigaction action {};
   action.sa_handler = on_ending_signal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // its bit is the sign bit
   sigemptyset(&action.sa_mask);
   for (const int signal : ending_signals) sigaddset(&action.sa_mask, signal);
   for (const int signal : ending_signals) {
