@@ -44,7 +44,7 @@ void shutdown_connections(int local_port, std::optional<int> peer_port) {
   for_each_connection(local_port, peer_port, [](int fd) { ::shutdown(fd, SHUT_RDWR); });
 }
 
-void send_and_shutdown(int local_port, int peer_port, std::string_view bytes) {
+void send_bytes(int local_port, int peer_port, std::string_view bytes) {
   for_each_connection(local_port, peer_port, [bytes](int fd) {
     std::string_view rest = bytes;
     while (!rest.empty()) {
@@ -53,7 +53,6 @@ void send_and_shutdown(int local_port, int peer_port, std::string_view bytes) {
       if (sent <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(sent));
     }
-    ::shutdown(fd, SHUT_RDWR);
   });
 }
 

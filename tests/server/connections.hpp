@@ -9,7 +9,7 @@ namespace velmoran::test {
 // given, whose peer port is `peer_port`; listening sockets are left alone.
 void shutdown_connections(int local_port, std::optional<int> peer_port);
 
-// Writes the bytes to the connection between the two ports, then shuts it down (both directions).
-void send_and_shutdown(int local_port, int peer_port, std::string_view bytes);
+// Writes the bytes to the connection between the two ports.
+void send_bytes(int local_port, int peer_port, std::string_view bytes);
 
 }  // namespace velmoran::test

@@ -6,7 +6,9 @@
 #include <openssl/x509.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -49,8 +51,8 @@ struct PendingOverride {
   Override answer;
   int remaining;  // -1: forever
 
-  [[nodiscard]] bool matches(std::string_view m, std::string_view path) const {
-    if (m != method) return false;
+  [[nodiscard]] bool matches(std::string_view m, std::string_view path, bool reused_connection) const {
+    if (m != method || (answer.reused_connection_only && !reused_connection)) return false;
     if (!pattern.empty() && pattern.back() == '*') {
       return path.starts_with(std::string_view(pattern).substr(0, pattern.size() - 1));
     }
@@ -114,11 +116,52 @@ struct TestServer::Impl {
   std::vector<PendingOverride> overrides;
   std::atomic<bool> any_override{false};
 
-  std::optional<Override> take_override(std::string_view method, std::string_view path) {
+  // Requests so far on each open connection, by the client's port.
+  std::mutex connection_mutex;
+  std::map<int, int> connection_requests;
+
+  std::mutex stop_mutex;
+  std::condition_variable stop_signal;
+  bool stopping = false;  // guarded by stop_mutex
+
+  int count_request(int peer_port) {
+    std::lock_guard lock(connection_mutex);
+    return ++connection_requests[peer_port];
+  }
+
+  void close_connection(int peer_port) {
+    shutdown_connections(port, peer_port);
+    std::lock_guard lock(connection_mutex);
+    connection_requests.erase(peer_port);
+  }
+
+  // Waits for the server to stop, at most `limit` when given; returns whether it is stopping.
+  bool wait_for_stop(std::optional<std::chrono::milliseconds> limit = std::nullopt) {
+    std::unique_lock lock(stop_mutex);
+    if (!limit) {
+      stop_signal.wait(lock, [this] { return stopping; });
+      return true;
+    }
+    return stop_signal.wait_for(lock, *limit, [this] { return stopping; });
+  }
+
+  // Writes the override's bytes itself, then stalls or shuts the connection.
+  void answer_by_hand(const Override& o, int peer_port) {
+    if (o.raw) send_bytes(port, peer_port, *o.raw);
+    for (const char byte : o.trickle) {
+      if (wait_for_stop(o.trickle_interval)) break;
+      send_bytes(port, peer_port, std::string_view(&byte, 1));
+    }
+    if (o.stall) wait_for_stop();
+    close_connection(peer_port);
+  }
+
+  std::optional<Override> take_override(std::string_view method, std::string_view path,
+                                        bool reused_connection) {
     if (!any_override.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(override_mutex);
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-      if (!it->matches(method, path)) continue;
+      if (!it->matches(method, path, reused_connection)) continue;
       Override answer = it->answer;
       if (it->remaining > 0 && --it->remaining == 0) overrides.erase(it);
       any_override.store(!overrides.empty(), std::memory_order_release);
@@ -145,8 +188,9 @@ struct TestServer::Impl {
       if (!added_by_httplib(name)) request.headers.emplace_back(name, value);
     }
     request.body = req.body;
+    request.connection_request = count_request(req.remote_port);
 
-    auto override_answer = take_override(request.method, request.path);
+    auto override_answer = take_override(request.method, request.path, request.connection_request > 1);
     if (!override_answer) {
       Answer answer = state.answer(request.method, request.path, request.query, request.body);
       record(std::move(request));
@@ -158,13 +202,8 @@ struct TestServer::Impl {
     record(std::move(request));
     const Override& o = *override_answer;
     if (o.delay.count() > 0) std::this_thread::sleep_for(o.delay);
-    if (o.raw) {
-      send_and_shutdown(port, req.remote_port, *o.raw);
-      res.status = 500;  // never reaches the client: the socket is already shut
-      return;
-    }
-    if (o.drop_connection) {
-      shutdown_connections(port, req.remote_port);
+    if (o.raw || !o.trickle.empty() || o.stall || o.drop_connection) {
+      answer_by_hand(o, req.remote_port);
       res.status = 500;  // never reaches the client: the socket is already shut
       return;
     }
@@ -237,6 +276,11 @@ TestServer::TestServer(std::string data_json, bool https, std::string cert_pem, 
 }
 
 TestServer::~TestServer() {
+  {
+    std::lock_guard lock(impl_->stop_mutex);
+    impl_->stopping = true;
+  }
+  impl_->stop_signal.notify_all();
   impl_->server->stop();
   // Idle keep-alive connections would hold their workers until the keep-alive timeout.
   shutdown_connections(impl_->port, std::nullopt);

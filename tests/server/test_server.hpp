@@ -18,6 +18,7 @@ struct RecordedRequest {
   std::string raw_query;                                   // the text after "?", as received
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  int connection_request = 0;  // 1 for the first request on its connection, 2 for the next one on it, ...
 
   // Returns the value of the first header of this name (compared without regard to case), if any.
   [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
@@ -28,14 +29,23 @@ struct Override {
   int status = 200;
   std::string content_type = "application/json";  // empty: no content-type header
   std::string body{};  // every member has an initialiser, so partial designated initialisers pass -Wextra
-  // Close the socket without answering. libcurl sends a request again, once, when a reused connection closes
-  // without an answer, so a drop that must reach the caller needs times = 2 (or -1).
+  // Close the socket without answering. libcurl sends a GET again, once, when a reused connection closes
+  // without an answer, so a dropped GET reaches the caller only with times = 2 (or -1); the tool's writes
+  // are never sent again, so for them times = 1 does.
   bool drop_connection = false;
+  // Take only requests that arrive on a connection that has carried one before.
+  bool reused_connection_only = false;
   std::chrono::milliseconds delay{0};
   std::optional<std::string> location{};  // for redirects
   // Written to the socket as the whole answer, status line and headers included, before the connection is
   // shut: for answers that break off or that no well-behaved server sends. Plain HTTP only.
   std::optional<std::string> raw{};
+  // After `raw`, written one byte at a time, `trickle_interval` before each.
+  std::string trickle{};
+  std::chrono::milliseconds trickle_interval{0};
+  // Send nothing more (nothing at all without `raw` and `trickle`) and keep the connection open until the
+  // server stops, instead of shutting it.
+  bool stall = false;
 
   // Shorthands for the two common shapes.
   [[nodiscard]] static Override answer(int status, std::string body = {},
@@ -62,8 +72,9 @@ class TestServer {
   // Returns "http://127.0.0.1:PORT", or "https://..." in HTTPS mode.
   [[nodiscard]] std::string base_url() const;
 
-  // Answers the next `times` requests whose method and path match (path exact, or a prefix ending in '*')
-  // with the override instead of the emulation; times = -1 forever. Earlier overrides are tried first.
+  // Answers the next `times` requests whose method and path match (path exact, or a prefix ending in '*'),
+  // and whose connection matches, with the override instead of the emulation; times = -1 forever. Earlier
+  // overrides are tried first.
   void override_next(std::string method, std::string path_pattern, Override o, int times = 1);
 
   // Returns every request received so far, oldest first (overridden ones included).
