@@ -1,5 +1,5 @@
-// Round trips of the HTTP client against a loopback server over one reused connection, and the body
-// decoding that follows each answer.
+// Round trips of the HTTP client against a loopback server: reads over one reused connection, writes each
+// on a connection of its own; and the body decoding that follows each answer.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -23,9 +23,11 @@ class LoopbackServer {
   explicit LoopbackServer(std::size_t body_size) : body_(body_size, 'x') {
     server_.set_keep_alive_max_count(1u << 30);
     server_.set_tcp_nodelay(true);
-    server_.Get("/body", [this](const httplib::Request&, httplib::Response& res) {
+    const auto answer = [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(body_, "application/json");
-    });
+    };
+    server_.Get("/body", answer);
+    server_.Put("/body", answer);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -46,7 +48,7 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-void sequential_get(benchmark::State& state) {
+void sequential(benchmark::State& state, const char* method) {
   const auto body_size = static_cast<std::size_t>(state.range(0));
   LoopbackServer server(body_size);
   auto client = http::Client::create();
@@ -56,7 +58,8 @@ void sequential_get(benchmark::State& state) {
   }
   asio::io_context io;
   for (auto _ : state) {
-    http::Request request{"GET", server.url(), {{"X-Api-Key", "key", true}}, std::nullopt};
+    http::Request request{method, server.url(), {{"X-Api-Key", "key", true}}, std::nullopt};
+    if (method != std::string_view("GET")) request.body = R"({"analysisState":"NOT_AFFECTED"})";
     auto answer = asio::co_spawn(io, (*client)->send(std::move(request)), asio::use_future);
     io.restart();
     io.run();
@@ -69,7 +72,9 @@ void sequential_get(benchmark::State& state) {
   client->reset();  // closes the connection before the server stops
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body_size));
 }
-BENCHMARK(sequential_get)->Arg(64)->Arg(64 << 10)->Arg(4 << 20)->UseRealTime();
+BENCHMARK_CAPTURE(sequential, get, "GET")->Arg(64)->Arg(64 << 10)->Arg(4 << 20)->UseRealTime();
+// A write never reuses a connection, so this adds a TCP handshake (and, over HTTPS, a TLS one) to each.
+BENCHMARK_CAPTURE(sequential, put, "PUT")->Arg(64)->UseRealTime();
 
 void decode(benchmark::State& state, const char* charset, unsigned char byte) {
   const std::string body(4u << 20, static_cast<char>(byte));

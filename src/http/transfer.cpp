@@ -30,6 +30,11 @@ bool sends_body(const Hop& hop) {
   return hop.body || hop.method == "POST" || hop.method == "PUT" || hop.method == "PATCH";
 }
 
+// A read that arrives twice changes nothing on the server.
+bool may_arrive_twice(const Hop& hop) {
+  return hop.method == "GET" || hop.method == "HEAD";
+}
+
 }  // namespace
 
 Transfer::Transfer(Hop hop, std::unique_ptr<Completion> completion)
@@ -58,6 +63,9 @@ tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSett
   options.set(CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   options.set(CURLOPT_HEADERDATA, static_cast<void*>(this));
   options.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // When a reused connection closes before the answer's first byte, libcurl sends the request again
+  // unasked. A write must reach the server once or not at all, so it never goes on a reused connection.
+  if (!may_arrive_twice(hop_)) options.set(CURLOPT_FRESH_CONNECT, 1L);
   if (tls.ca_file) {
     options.set(CURLOPT_CAINFO, tls.ca_file->c_str());
     options.set(CURLOPT_PROXY_CAINFO, tls.ca_file->c_str());

@@ -1,0 +1,116 @@
+// The transport's promises through the built tool: a write reaches the server once or not at all.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fault_fixture.hpp"
+
+namespace velmoran_test {
+namespace {
+
+using ::testing::HasSubstr;
+using velmoran::test::Override;
+using velmoran::test::RecordedRequest;
+using velmoran::test::TestServer;
+
+// One of the tool's three writes, with the command that sends it.
+struct Write {
+  const char* what;
+  const char* method;
+  std::string path;
+  const char* command;
+  std::string error;  // the message in front of the client error
+};
+
+class Transport : public FaultTest {
+ public:
+  // The store holds a decision that differs from the server's, so `apply` uploads it and then asks for a
+  // re-analysis; `activate` sends the project back.
+  [[nodiscard]] std::vector<Write> writes() const {
+    return {
+        {"PUT analysis (apply)", "PUT", "/v1/analysis", "apply",
+         "Error updating analysis for project vulnerability: "},
+        {"POST analyze (apply)", "POST", "/v1/finding/project/" + test_uuid('0', 101) + "/analyze", "apply",
+         "Error triggering project analysis: "},
+        {"POST project (activate)", "POST", "/v1/project", "activate", "Error updating velmoran project: "},
+    };
+  }
+
+  [[nodiscard]] std::vector<std::string> args(const Write& write) const {
+    if (write.command == std::string_view("apply")) return store_args("apply");
+    return {"--velmoran-project-name", "shop", write.command};
+  }
+
+  // A fresh server and store for the next case.
+  void restart(int index) {
+    store_ = dir_.path() / std::to_string(index) / "store";
+    start({shop()});
+    write_store_file("log4j-core", cve, exploitable.file_text("log4j-core", cve));
+  }
+
+  // The requests with this method and path, oldest first.
+  [[nodiscard]] static std::vector<RecordedRequest> sent(const TestServer& to, std::string_view method,
+                                                         std::string_view path) {
+    std::vector<RecordedRequest> found;
+    for (auto& request : to.requests()) {
+      if (request.method == method && request.path == path) found.push_back(std::move(request));
+    }
+    return found;
+  }
+
+  // The server's analysis of the test's one finding, empty when it has none.
+  [[nodiscard]] static std::string stored_analysis(const TestServer& on) {
+    return on.analysis_json(test_uuid('0', 101), test_uuid('0', 301), test_uuid('0', 201)).value_or("");
+  }
+
+  // The client error of a request that failed in the transport, as the tool shows it.
+  [[nodiscard]] static std::string transport_error(const std::string& url, const std::string& source) {
+    return "Transport(http::Error { kind: Request, url: \"" + url + "\", source: \"" + source + "\" })";
+  }
+};
+
+// The server closes the connection on the write without answering. Every write of these runs follows reads
+// on a kept-alive connection, on which libcurl, left alone, would have sent it again.
+TEST_F(Transport, DroppedWriteArrivesOnceAndEndsTheRun) {
+  int index = 0;
+  for (const Write& write : writes()) {
+    SCOPED_TRACE(write.what);
+    restart(index++);
+    server().override_next(write.method, write.path, Override::dropped());
+    const RunResult result = run_tool({.args = args(write)});
+    EXPECT_TRUE(result.exited(1));
+    EXPECT_EQ(result.err, write.error +
+                              transport_error(server().base_url() + write.path,
+                                              "Server returned nothing (no headers, no data): Empty reply "
+                                              "from server") +
+                              "\n");
+    EXPECT_EQ(sent(server(), write.method, write.path).size(), 1U);
+    if (write.method != std::string_view("PUT")) continue;
+    // A lost upload is not followed by the re-analysis, and the server keeps its own decision.
+    EXPECT_TRUE(sent(server(), "POST", writes()[1].path).empty());
+    EXPECT_THAT(stored_analysis(server()), HasSubstr("\"analysisState\":\"NOT_AFFECTED\""));
+  }
+}
+
+// A read may arrive twice: libcurl sends it once more, on a fresh connection, when a reused one closes
+// before any byte of the answer.
+TEST_F(Transport, DroppedReadOnAReusedConnectionIsSentOnceMore) {
+  start({shop()});
+  Override dropped = Override::dropped();
+  dropped.reused_connection_only = true;
+  server().override_next("GET", "/v1/vulnerability/project/*", dropped, -1);
+  const RunResult result = run_tool({.args = store_args("save")});
+  EXPECT_TRUE(result.exited(0)) << result.err;
+  EXPECT_EQ(store_files(), std::vector<std::string>{"log4j-core_CVE-2021-44228.json"});
+  const auto reads = sent(server(), "GET", "/v1/vulnerability/project/" + test_uuid('0', 101));
+  ASSERT_EQ(reads.size(), 2U);
+  EXPECT_GT(reads[0].connection_request, 1);
+  EXPECT_EQ(reads[1].connection_request, 1);
+}
+
+}  // namespace
+}  // namespace velmoran_test
