@@ -244,7 +244,8 @@ TEST_F(HttpClientTest, RedirectStatusDecidesMethodAndBody) {
     std::string body;
   };
   const Case cases[] = {
-      {301, "GET", ""}, {302, "GET", ""}, {303, "GET", ""}, {307, "PUT", "payload"}, {308, "PUT", "payload"},
+      {301, "PUT", "payload"}, {302, "PUT", "payload"}, {303, "GET", ""},
+      {307, "PUT", "payload"}, {308, "PUT", "payload"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);

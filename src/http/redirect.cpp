@@ -24,8 +24,10 @@ bool describes_body(const Header& header) {
 tl::expected<std::optional<Redirect>, std::string> redirect_of(const Url& current,
                                                                const RawResponse& answer) {
   const int status = answer.status;
-  const bool keeps_method = status == 307 || status == 308;
-  if (!keeps_method && status != 301 && status != 302 && status != 303) return std::nullopt;
+  // A write that a 301 or 302 turned into a bodiless GET would be lost while the run went on as if it had
+  // been stored; only a 303 says that the server has taken the request and points at its result.
+  const bool keeps_method = status == 301 || status == 302 || status == 307 || status == 308;
+  if (!keeps_method && status != 303) return std::nullopt;
   const auto location = std::ranges::find_if(
       answer.headers, [](const Header& h) { return text::equal_ignoring_case(h.name, "location"); });
   if (location == answer.headers.end()) return std::nullopt;

@@ -15,7 +15,7 @@ inline constexpr int max_redirects = 10;
 
 struct Redirect {
   Url target;
-  bool keeps_method = false;  // 307 and 308 repeat the request; 301, 302 and 303 turn it into a GET
+  bool keeps_method = false;  // 301, 302, 307 and 308 repeat the request; 303 fetches its result with GET
 };
 
 // The redirect the answer asks for; nothing when the answer is final (another status, or no Location that

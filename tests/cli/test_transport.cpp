@@ -1,4 +1,5 @@
-// The transport's promises through the built tool: a write reaches the server once or not at all.
+// The transport's promises through the built tool: a write reaches the server once or not at all, and a
+// redirect keeps a write a write.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ struct Write {
   const char* method;
   std::string path;
   const char* command;
-  std::string error;  // the message in front of the client error
+  std::string error;   // the message in front of the client error
+  std::string result;  // an answer the write's operation reads as its result
 };
 
 class Transport : public FaultTest {
@@ -33,10 +35,12 @@ class Transport : public FaultTest {
   [[nodiscard]] std::vector<Write> writes() const {
     return {
         {"PUT analysis (apply)", "PUT", "/v1/analysis", "apply",
-         "Error updating analysis for project vulnerability: "},
+         "Error updating analysis for project vulnerability: ",
+         R"({"analysisState":"EXPLOITABLE","analysisJustification":"NOT_SET","analysisResponse":"UPDATE"})"},
         {"POST analyze (apply)", "POST", "/v1/finding/project/" + test_uuid('0', 101) + "/analyze", "apply",
-         "Error triggering project analysis: "},
-        {"POST project (activate)", "POST", "/v1/project", "activate", "Error updating velmoran project: "},
+         "Error triggering project analysis: ", R"({"token":")" + test_uuid('0', 901) + "\"}"},
+        {"POST project (activate)", "POST", "/v1/project", "activate",
+         "Error updating velmoran project: ", R"({"name":"shop","uuid":")" + test_uuid('0', 101) + "\"}"},
     };
   }
 
@@ -110,6 +114,54 @@ TEST_F(Transport, DroppedReadOnAReusedConnectionIsSentOnceMore) {
   ASSERT_EQ(reads.size(), 2U);
   EXPECT_GT(reads[0].connection_request, 1);
   EXPECT_EQ(reads[1].connection_request, 1);
+}
+
+// What arrives where when the server redirects a write: 301, 302, 307 and 308 repeat it, method and body
+// unchanged, at the new location; 303 fetches the result there with a GET without a body. The API key
+// goes only to the configured origin.
+TEST_F(Transport, RedirectedWriteArrivesWhereTheServerPoints) {
+  const struct {
+    int status;
+    bool other_origin;
+  } cases[] = {{301, false}, {302, false}, {307, false}, {308, false},
+               {303, false}, {301, true},  {308, true}};
+  int index = 0;
+  for (const auto& c : cases) {
+    for (const Write& write : writes()) {
+      SCOPED_TRACE(std::string(write.what) + " " + std::to_string(c.status) +
+                   (c.other_origin ? " to another origin" : ""));
+      restart(index++);
+      const TestServer elsewhere(server_data({shop()}));
+      const TestServer& target = c.other_origin ? elsewhere : server();
+      const bool keeps = c.status != 303;
+      const std::string moved = keeps ? write.path + "?moved=" + std::to_string(c.status) : "/v1/result";
+      server().override_next(
+          write.method, write.path,
+          Override{.status = c.status, .location = c.other_origin ? elsewhere.base_url() + moved : moved});
+      if (!keeps) server().override_next("GET", "/v1/result", Override::answer(200, write.result));
+
+      const RunResult result = run_tool({.args = args(write)});
+      EXPECT_TRUE(result.exited(0)) << result.err;
+      const auto first = sent(server(), write.method, write.path);
+      ASSERT_FALSE(first.empty());
+      EXPECT_EQ(first[0].raw_query, "");
+      EXPECT_EQ(first[0].header("X-Api-Key"), "command-test-key");
+      // Found by method too: a write turned into a GET would not be among them.
+      const auto second = keeps ? sent(target, write.method, write.path) : sent(target, "GET", "/v1/result");
+      const std::size_t at = &target == &server() && keeps ? 1 : 0;
+      ASSERT_EQ(second.size(), at + 1);
+      const RecordedRequest& landed = second[at];
+      EXPECT_EQ(landed.raw_query, keeps ? "moved=" + std::to_string(c.status) : "");
+      EXPECT_EQ(landed.body, keeps ? first[0].body : "");
+      EXPECT_EQ(landed.header("Content-Type"), keeps ? first[0].header("Content-Type") : std::nullopt);
+      EXPECT_EQ(landed.header("X-Api-Key"),
+                c.other_origin ? std::nullopt : std::optional<std::string>("command-test-key"));
+      // The repeated upload is the one that is stored.
+      if (keeps && write.method == std::string_view("PUT")) {
+        EXPECT_THAT(stored_analysis(target), HasSubstr("\"analysisState\":\"EXPLOITABLE\""));
+      }
+    }
+  }
 }
 
 }  // namespace
