@@ -549,6 +549,26 @@ TEST_F(HttpClientTest, DestroyingTheClientFailsTheRequestInFlight) {
   EXPECT_THAT(failed.error().description, HasSubstr("shut down"));
 }
 
+// libcurl reads a zero bound as "its default" or "none", and refuses bounds past about 24 days.
+TEST(HttpClientSettings, BoundsOutsideOneSecondToTheLargestAreRefused) {
+  using std::chrono::seconds;
+  const seconds max = http::ClientSettings::max_timeout;
+  const struct {
+    seconds connect;
+    seconds stall;
+    bool accepted;
+  } cases[] = {
+      {seconds(1), seconds(1), true},          {max, max, true},
+      {seconds(0), seconds(300), false},       {seconds(30), seconds(0), false},
+      {max + seconds(1), seconds(300), false}, {seconds(30), seconds(-1), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.connect.count()) + " " + std::to_string(c.stall.count()));
+    const auto client = http::Client::create({.connect_timeout = c.connect, .stall_timeout = c.stall});
+    EXPECT_EQ(client.has_value(), c.accepted);
+  }
+}
+
 TEST(HttpMasker, MasksCredentialsInEveryFormLibcurlWrites) {
   const http::Masker masker({credential("X-Token", "t0ps3cret"), {"X-Plain", "visible"}});
   struct Case {

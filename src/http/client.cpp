@@ -58,14 +58,20 @@ std::string TransportError::debug() const {
                      text::debug_quoted(url), text::debug_quoted(description));
 }
 
-tl::expected<std::shared_ptr<Client>, TransportError> Client::create() {
+tl::expected<std::shared_ptr<Client>, TransportError> Client::create(ClientSettings settings) {
   if (const CURLcode code = global_init(); code != CURLE_OK) {
     return tl::unexpected(
         TransportError{fmt::format("libcurl could not be initialised: {}", curl_easy_strerror(code))});
   }
+  for (const std::chrono::seconds bound : {settings.connect_timeout, settings.stall_timeout}) {
+    if (bound.count() < 1 || bound > ClientSettings::max_timeout) {
+      return tl::unexpected(TransportError{fmt::format("a time bound of {} s is outside 1 s to {} s",
+                                                       bound.count(), ClientSettings::max_timeout.count())});
+    }
+  }
   // Read once: every request of the run trusts the same certificates.
   TlsSettings tls{environment("SSL_CERT_FILE"), environment("SSL_CERT_DIR")};
-  auto client = CurlClient::start(std::move(tls));
+  auto client = CurlClient::start(std::move(tls), settings);
   if (!client) return tl::unexpected(std::move(client.error()));
   return std::shared_ptr<Client>(std::move(*client));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The asynchronous HTTP client: one per run, shared by reference by every request.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,10 +54,23 @@ struct TransportError {
   [[nodiscard]] std::string debug() const;
 };
 
+// The time bounds of every request, so that no server can keep one waiting for ever.
+struct ClientSettings {
+  // The largest bound libcurl takes, about 24 days.
+  static constexpr std::chrono::seconds max_timeout{2'147'483};
+
+  // Name resolution, the TCP and the TLS handshake together.
+  std::chrono::seconds connect_timeout{30};
+  // Once connected: a request fails when less than one byte a second has moved, either way, for this long.
+  std::chrono::seconds stall_timeout{300};
+};
+
 class Client {
  public:
-  // Builds the client from the process environment (proxy and CA-certificate variables).
-  [[nodiscard]] static tl::expected<std::shared_ptr<Client>, TransportError> create();
+  // Builds the client from the process environment (proxy and CA-certificate variables) and the settings;
+  // fails when libcurl cannot be set up or a bound lies outside 1 s to `max_timeout`.
+  [[nodiscard]] static tl::expected<std::shared_ptr<Client>, TransportError> create(
+      ClientSettings settings = {});
 
   virtual ~Client() = default;
   // Sends one request (following redirects up to 10 hops) and completes, on the caller's executor, with the

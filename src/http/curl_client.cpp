@@ -53,12 +53,14 @@ auto async_exchange(CurlClient& client, Hop hop, Token&& token) {
 
 }  // namespace
 
-CurlClient::CurlClient(CURLM* multi, TlsSettings tls) : multi_(multi), tls_(std::move(tls)) {}
+CurlClient::CurlClient(CURLM* multi, TlsSettings tls, ClientSettings settings)
+    : multi_(multi), tls_(std::move(tls)), settings_(settings) {}
 
-tl::expected<std::shared_ptr<CurlClient>, TransportError> CurlClient::start(TlsSettings tls) {
+tl::expected<std::shared_ptr<CurlClient>, TransportError> CurlClient::start(TlsSettings tls,
+                                                                            ClientSettings settings) {
   CURLM* multi = curl_multi_init();
   if (multi == nullptr) return tl::unexpected(TransportError{"libcurl could not create its multi handle"});
-  std::shared_ptr<CurlClient> client(new CurlClient(multi, std::move(tls)));
+  std::shared_ptr<CurlClient> client(new CurlClient(multi, std::move(tls), settings));
   try {
     client->worker_ = std::thread([raw = client.get()] { raw->run(); });
   } catch (const std::system_error& e) {
@@ -145,7 +147,7 @@ void CurlClient::start_transfer(std::unique_ptr<Transfer> transfer) {
     transfer->complete(tl::unexpected(transfer->error("libcurl could not create an easy handle")));
     return;
   }
-  if (auto configured = transfer->configure(easy, tls_); !configured) {
+  if (auto configured = transfer->configure(easy, tls_, settings_); !configured) {
     recycle(easy);
     transfer->complete(tl::unexpected(std::move(configured.error())));
     return;

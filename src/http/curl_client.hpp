@@ -18,7 +18,8 @@ namespace http {
 class CurlClient final : public Client {
  public:
   // The client with its worker thread running; fails when libcurl or the thread cannot be set up.
-  [[nodiscard]] static tl::expected<std::shared_ptr<CurlClient>, TransportError> start(TlsSettings tls);
+  [[nodiscard]] static tl::expected<std::shared_ptr<CurlClient>, TransportError> start(
+      TlsSettings tls, ClientSettings settings);
 
   // Fails whatever is still in flight and joins the worker.
   ~CurlClient() override;
@@ -31,7 +32,7 @@ class CurlClient final : public Client {
   void submit(std::unique_ptr<Transfer> transfer);
 
  private:
-  CurlClient(CURLM* multi, TlsSettings tls);
+  CurlClient(CURLM* multi, TlsSettings tls, ClientSettings settings);
 
   void run();
   void start_transfer(std::unique_ptr<Transfer> transfer);
@@ -42,6 +43,7 @@ class CurlClient final : public Client {
 
   CURLM* multi_;
   const TlsSettings tls_;
+  const ClientSettings settings_;
 
   std::mutex mutex_;
   std::vector<std::unique_ptr<Transfer>> queue_;  // guarded by mutex_

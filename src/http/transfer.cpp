@@ -48,7 +48,8 @@ TransportError Transfer::error(std::string description) const {
   return TransportError{std::move(description), TransportError::Kind::Request, hop_.redacted_url};
 }
 
-tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSettings& tls) {
+tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSettings& tls,
+                                                       const ClientSettings& settings) {
   Options options{easy};
   options.set(CURLOPT_URL, hop_.url.c_str());
   options.set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -63,6 +64,10 @@ tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSett
   options.set(CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   options.set(CURLOPT_HEADERDATA, static_cast<void*>(this));
   options.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // libcurl alone would wait 300 s for a handshake and for ever for a server that has gone quiet.
+  options.set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connect_timeout.count()));
+  options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  options.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_timeout.count()));
   // When a reused connection closes before the answer's first byte, libcurl sends the request again
   // unasked. A write must reach the server once or not at all, so it never goes on a reused connection.
   if (!may_arrive_twice(hop_)) options.set(CURLOPT_FRESH_CONNECT, 1L);

@@ -57,7 +57,8 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   // Sets a fresh (or reset) easy handle up for this hop; fails when libcurl refuses an option.
-  [[nodiscard]] tl::expected<void, TransportError> configure(CURL* easy, const TlsSettings& tls);
+  [[nodiscard]] tl::expected<void, TransportError> configure(CURL* easy, const TlsSettings& tls,
+                                                             const ClientSettings& settings);
   // The answer, or libcurl's failure; read it before the handle leaves the multi handle.
   [[nodiscard]] HopResult outcome(CURL* easy, CURLcode code);
   // Passes the result on; only the first call counts.

@@ -4,6 +4,9 @@
 // run over that data prints.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -17,6 +20,45 @@
 namespace velmoran_test {
 
 inline constexpr const char* cve = "CVE-2021-44228";
+
+// A port on 127.0.0.1, bound while the object lives so that no one else takes it. Without a backlog it
+// never listens, so every connection to it is refused; with one, the kernel completes handshakes that
+// nobody ever answers, and with a backlog of 0 and `fill()`, no further handshake completes either.
+class LoopbackPort {
+ public:
+  explicit LoopbackPort(std::optional<int> backlog = std::nullopt) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    address_.sin_family = AF_INET;
+    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address_;
+    if (fd_ >= 0 && ::bind(fd_, address(), sizeof address_) == 0 &&
+        (!backlog || ::listen(fd_, *backlog) == 0) && ::getsockname(fd_, address(), &length) == 0) {
+      port_ = ntohs(address_.sin_port);
+    }
+  }
+  ~LoopbackPort() {
+    if (filler_ >= 0) ::close(filler_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LoopbackPort(const LoopbackPort&) = delete;
+  LoopbackPort& operator=(const LoopbackPort&) = delete;
+
+  // Takes the backlog's one place with a connection of our own; returns whether it connected.
+  bool fill() {
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    return filler_ >= 0 && ::connect(filler_, address(), sizeof address_) == 0;
+  }
+
+  // The port, or -1 when the socket could not be set up.
+  [[nodiscard]] int port() const { return port_; }
+
+ private:
+  sockaddr* address() { return reinterpret_cast<sockaddr*>(&address_); }
+
+  int fd_;
+  int filler_ = -1;
+  int port_ = -1;
+  sockaddr_in address_{};
+};
 
 // The project version the tests select, with one component (of the given name) under one vulnerability.
 inline Project shop(std::string component = "log4j-core", std::optional<Decision> analysis = not_affected) {

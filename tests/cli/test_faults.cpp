@@ -3,8 +3,6 @@
 // used. Each run ends with the failing step's message and status 1, and leaves nothing half-written.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,33 +25,6 @@ Override raw(std::string bytes) {
   o.raw = std::move(bytes);
   return o;
 }
-
-// A port on which nothing listens while the object lives: bound, so no one else takes it, but never
-// listening, so every connection to it is refused.
-class RefusingPort {
- public:
-  RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* raw_address = reinterpret_cast<sockaddr*>(&address);
-    if (fd_ >= 0 && ::bind(fd_, raw_address, sizeof address) == 0 &&
-        ::getsockname(fd_, raw_address, &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  [[nodiscard]] int port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = -1;
-};
 
 const std::string project_query =
     "/v1/project?pageNumber=1&pageSize=100&sortName=name&sortOrder=asc&name=shop&excludeInactive=true&"
@@ -144,7 +115,7 @@ TEST_F(Faults, BrokenAnswersEndTheRunWithTheFailingStepsError) {
 }
 
 TEST_F(Faults, RefusedConnectionIsATransportError) {
-  const RefusingPort refusing;
+  const LoopbackPort refusing;
   ASSERT_GT(refusing.port(), 0);
   const std::string base = "http://127.0.0.1:" + std::to_string(refusing.port());
   const RunResult result = run_tool({.args = store_args("save"), .env = {{"velmoran_api_url", base}}});

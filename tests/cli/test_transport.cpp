@@ -1,9 +1,10 @@
-// The transport's promises through the built tool: a write reaches the server once or not at all, and a
-// redirect keeps a write a write.
+// The transport's promises through the built tool: a write reaches the server once or not at all, a
+// redirect keeps a write a write, and no server can keep a run waiting for ever.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ using ::testing::HasSubstr;
 using velmoran::test::Override;
 using velmoran::test::RecordedRequest;
 using velmoran::test::TestServer;
+
+constexpr const char* connect_variable = "ZARN_VELMORAN_UTILS_CONNECT_TIMEOUT";
+constexpr const char* stall_variable = "ZARN_VELMORAN_UTILS_STALL_TIMEOUT";
 
 // One of the tool's three writes, with the command that sends it.
 struct Write {
@@ -74,6 +78,18 @@ class Transport : public FaultTest {
   // The client error of a request that failed in the transport, as the tool shows it.
   [[nodiscard]] static std::string transport_error(const std::string& url, const std::string& source) {
     return "Transport(http::Error { kind: Request, url: \"" + url + "\", source: \"" + source + "\" })";
+  }
+
+  // The URL of the first request the server received.
+  [[nodiscard]] std::string first_url() const {
+    const auto received = server().requests();
+    if (received.empty()) return "(nothing received)";
+    const RecordedRequest& first = received.front();
+    return server().base_url() + first.path + (first.raw_query.empty() ? "" : "?" + first.raw_query);
+  }
+
+  [[nodiscard]] static std::vector<std::string> list_args() {
+    return {"--velmoran-project-name", "shop", "list"};
   }
 };
 
@@ -161,6 +177,106 @@ TEST_F(Transport, RedirectedWriteArrivesWhereTheServerPoints) {
         EXPECT_THAT(stored_analysis(target), HasSubstr("\"analysisState\":\"EXPLOITABLE\""));
       }
     }
+  }
+}
+
+Override raw(std::string bytes, bool stall) {
+  Override o;
+  o.raw = std::move(bytes);
+  o.stall = stall;
+  return o;
+}
+
+// Under a 2-second stall bound: a request that is never answered shows that the bound covers the wait for
+// the head; a body promised by its length but not sent, on a connection kept open, that it covers the body;
+// a body that trickles in for longer than the bound, at four bytes a second, that the bound is on silence
+// and not on a request's whole time. libcurl counts less than one byte a second over its last few seconds,
+// so silence after steady traffic is noticed up to about six seconds after the bound.
+TEST_F(Transport, StalledAnswerEndsTheRunAndATrickleDoesNot) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 20\r\n\r\n";
+  Override trickling = raw(head, false);
+  trickling.trickle = "[" + std::string(18, ' ') + "]";  // five seconds at four bytes a second
+  trickling.trickle_interval = std::chrono::milliseconds(250);
+  const struct {
+    const char* what;
+    Override answer;
+    bool stalls;
+  } cases[] = {
+      {"request never answered", Override{.stall = true}, true},
+      {"head sent, body promised but not sent", raw(head + "[", true), true},
+      {"body trickling to its end", trickling, false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart(index++);
+    server().override_next("GET", "/v1/project", c.answer);
+    const RunResult result = run_tool({.args = list_args(), .env = {{stall_variable, "2"}}});
+    if (!c.stalls) {
+      EXPECT_TRUE(result.exited(0)) << result.err;
+      EXPECT_EQ(result.out, "");
+      continue;
+    }
+    EXPECT_TRUE(result.exited(1));
+    EXPECT_EQ(result.err, "Error getting velmoran projects: " +
+                              transport_error(first_url(),
+                                              "Timeout was reached: Operation too slow. Less than 1 "
+                                              "bytes/sec transferred the last 2 seconds") +
+                              "\n");
+  }
+}
+
+// Connecting, TCP and TLS handshakes together, is bounded by the connect setting.
+TEST_F(Transport, UnansweredHandshakeEndsTheRun) {
+  const struct {
+    const char* what;
+    bool tcp_handshake;
+    const char* scheme;
+    std::string source;  // libcurl's text, up to the milliseconds it waited
+  } cases[] = {
+      {"TCP handshake", true, "http", "Timeout was reached: Failed to connect to 127.0.0.1 port "},
+      {"TLS handshake", false, "https", "Timeout was reached: SSL connection timeout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPort silent(c.tcp_handshake ? 0 : 16);
+    ASSERT_GT(silent.port(), 0);
+    if (c.tcp_handshake) {
+      ASSERT_TRUE(silent.fill());
+    }
+    const std::string base = std::string(c.scheme) + "://127.0.0.1:" + std::to_string(silent.port());
+    const RunResult result =
+        run_tool({.args = list_args(), .env = {{"velmoran_api_url", base}, {connect_variable, "1"}}});
+    EXPECT_TRUE(result.exited(1));
+    const std::string prefix =
+        "Error getting velmoran projects: Transport(http::Error { kind: Request, url: \"" + base +
+        "/v1/project?pageNumber=1&pageSize=100&sortName=name&sortOrder=asc&name=shop&"
+        "excludeInactive=true&onlyRoot=true\", source: \"" +
+        c.source;
+    EXPECT_EQ(result.err.substr(0, prefix.size()), prefix) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\" })\n")) << result.err;
+  }
+}
+
+// A bad bound ends the run before any request; an empty one counts as unset.
+TEST_F(Transport, TimeoutSettingMustBeAWholeNumberOfSeconds) {
+  for (const char* variable : {connect_variable, stall_variable}) {
+    for (const char* value : {"0", "-1", "abc", "1.5", " 2", "2147484", "99999999999999999999"}) {
+      SCOPED_TRACE(std::string(variable) + "=" + value);
+      start({shop()});
+      const RunResult result = run_tool({.args = list_args(), .env = {{variable, value}}});
+      EXPECT_TRUE(result.exited(1));
+      EXPECT_EQ(result.err, "error reading velmoran config from environment: " + std::string(variable) +
+                                " must be a whole number of seconds from 1 to 2147483, not \"" + value +
+                                "\"\n");
+      EXPECT_EQ(result.out, "");
+      EXPECT_TRUE(server().requests().empty());
+    }
+    SCOPED_TRACE(std::string(variable) + " empty");
+    start({shop()});
+    const RunResult result = run_tool({.args = list_args(), .env = {{variable, ""}}});
+    EXPECT_TRUE(result.exited(0)) << result.err;
+    EXPECT_EQ(result.out, header(shop()));
   }
 }
 

@@ -50,7 +50,9 @@ asio::awaitable<tl::expected<RunOutcome, Error>> do_stuff(int argc, char** argv)
   auto config = VelmoranConfig::from_environment(environ);
   if (!config) co_return tl::unexpected(std::move(config.error()));
 
-  auto client = http::Client::create();
+  auto settings = client_settings_from_environment();
+  if (!settings) co_return tl::unexpected(std::move(settings.error()));
+  auto client = http::Client::create(*settings);
   if (!client) fatal(fmt::format("Failed building the HTTP client: {}", client.error().debug()));
   const apis::Configuration velmoran_config = client_configuration(*config, std::move(*client));
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -10,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "text/ascii.hpp"
+#include "text/debug.hpp"
 #include "text/utf8.hpp"
 
 namespace velmoran_analysis {
@@ -43,6 +47,23 @@ Error config_error(std::string loader_text) {
   return Error(error_kind::ConfigFromEnvError{std::move(loader_text)});
 }
 
+// Seconds from the variable, or `fallback` when it is unset or empty.
+tl::expected<std::chrono::seconds, Error> seconds_from_environment(const char* name,
+                                                                   std::chrono::seconds fallback) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return fallback;
+  const std::string_view text(value);
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  const bool whole = error == std::errc{} && end == text.data() + text.size();
+  if (!whole || seconds < 1 || seconds > http::ClientSettings::max_timeout.count()) {
+    return tl::unexpected(config_error(
+        fmt::format("{} must be a whole number of seconds from 1 to {}, not {}", name,
+                    http::ClientSettings::max_timeout.count(), text::debug_quoted(text::lossy_utf8(text)))));
+  }
+  return std::chrono::seconds(seconds);
+}
+
 }  // namespace
 
 tl::expected<VelmoranConfig, Error> VelmoranConfig::from_environment(const char* const* environment) {
@@ -68,6 +89,17 @@ tl::expected<VelmoranConfig, Error> VelmoranConfig::from_environment(const char*
       return tl::unexpected(config_error(fmt::format("missing value for field {}", member_names[i])));
   }
   return VelmoranConfig{std::move(*values[0]), std::move(*values[1]), std::move(*values[2])};
+}
+
+tl::expected<http::ClientSettings, Error> client_settings_from_environment() {
+  http::ClientSettings settings;
+  auto connect = seconds_from_environment("ZARN_VELMORAN_UTILS_CONNECT_TIMEOUT", settings.connect_timeout);
+  if (!connect) return tl::unexpected(std::move(connect.error()));
+  auto stall = seconds_from_environment("ZARN_VELMORAN_UTILS_STALL_TIMEOUT", settings.stall_timeout);
+  if (!stall) return tl::unexpected(std::move(stall.error()));
+  settings.connect_timeout = *connect;
+  settings.stall_timeout = *stall;
+  return settings;
 }
 
 apis::Configuration client_configuration(const VelmoranConfig& config, std::shared_ptr<http::Client> client) {

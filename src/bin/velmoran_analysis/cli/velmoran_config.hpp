@@ -24,6 +24,12 @@ struct VelmoranConfig {
   [[nodiscard]] static tl::expected<VelmoranConfig, Error> from_environment(const char* const* environment);
 };
 
+// The HTTP client's time bounds from ZARN_VELMORAN_UTILS_CONNECT_TIMEOUT and
+// ZARN_VELMORAN_UTILS_STALL_TIMEOUT (seconds; unset or empty: the client's defaults). Fails with
+// ConfigFromEnvError naming the variable when its value is not a whole number from 1 to the client's largest
+// bound.
+[[nodiscard]] tl::expected<http::ClientSettings, Error> client_settings_from_environment();
+
 // The client configuration for the server: the API URL as base path, the tool's user agent, the given
 // HTTP client and the key without prefix; cannot fail.
 [[nodiscard]] apis::Configuration client_configuration(const VelmoranConfig& config,
