@@ -128,6 +128,47 @@ TEST(OptionsParse, UsageErrorsExitWithTwo) {
   }
 }
 
+// Whatever follows a switch in its own argument is a value it does not take, shown with the usage line of
+// the command the switch belongs to.
+TEST(OptionsParse, SwitchesTakeNoValue) {
+  const char* top = "\nUsage: velmoran_analysis [OPTIONS] SUBCOMMAND\n";
+  const struct {
+    Args args;
+    const char* message;
+    const char* usage;
+  } cases[] = {
+      {{"--include-inactive=true", "list"}, "unexpected value 'true' for '--include-inactive' found", top},
+      {{"--include-inactive=false", "list"}, "unexpected value 'false' for '--include-inactive' found", top},
+      {{"--include-inactive=", "list"}, "unexpected value '' for '--include-inactive' found", top},
+      {{"--help=no"}, "unexpected value 'no' for '--help' found", top},
+      {{"--version=1"}, "unexpected value '1' for '--version' found", top},
+      {{"-V1"}, "unexpected value '1' for '-V' found", top},
+      {{"-h=x"}, "unexpected value 'x' for '-h' found", top},
+      {{"activate", "--dry-run="},
+       "unexpected value '' for '--dry-run' found",
+       "\nUsage: velmoran_analysis activate [OPTIONS]\n"},
+      {{"--velmoran-project-name", "p", "deactivate", "--dry-run=false"},
+       "unexpected value 'false' for '--dry-run' found",
+       "\nUsage: velmoran_analysis deactivate [OPTIONS]\n"},
+      {{"list", "--include-vulnerabilities=true"},
+       "unexpected value 'true' for '--include-vulnerabilities'",
+       "\nUsage: velmoran_analysis list [OPTIONS]\n"},
+      {{"list", "-hx"}, "unexpected value 'x' for '-h' found", "\nUsage: velmoran_analysis list [OPTIONS]\n"},
+      {{"apply", "--analysis-store", "s", "--no-clobber=1"},
+       "unexpected value '1' for '--no-clobber'",
+       "\nUsage: velmoran_analysis apply [OPTIONS]\n"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_FALSE(parsed) << c.message;
+    EXPECT_EQ(parsed.error().status, 2) << c.message;
+    EXPECT_EQ(parsed.error().out, "") << c.message;
+    EXPECT_NE(parsed.error().err.find(c.message), std::string::npos) << parsed.error().err;
+    EXPECT_NE(parsed.error().err.find(c.usage), std::string::npos) << parsed.error().err;
+    EXPECT_TRUE(parsed.error().err.ends_with("For more information, try '--help'.\n")) << c.message;
+  }
+}
+
 TEST(OptionsParse, SuggestsTheNearestName) {
   const struct {
     Args args;

@@ -137,6 +137,21 @@ std::optional<ParseExit> first_unexpected_argument(const CLI::App& root) {
   return std::nullopt;
 }
 
+// A switch takes no value: neither after "=" ("--dry-run=false", "--dry-run=") nor attached to its short
+// form ("-V1"). The parser would read some of these as the switch itself.
+std::optional<ParseExit> value_given_to_switch(const CLI::App& root, const CLI::App& level,
+                                               const std::string& argument) {
+  const std::size_t name_end = argument.starts_with("--") ? argument.find('=') : 2;
+  if (name_end == std::string::npos || name_end >= argument.size()) return std::nullopt;
+  const std::string name = argument.substr(0, name_end);
+  const CLI::Option* option = level.get_option_no_throw(name);
+  if (option == nullptr || option->get_items_expected_max() != 0) return std::nullopt;
+  std::string value = argument.substr(name_end);
+  if (value.starts_with('=')) value.erase(0, 1);
+  return usage_error(root, level,
+                     fmt::format("unexpected value '{}' for '{}' found; no more were expected", value, name));
+}
+
 // The parser takes the next argument as an option's value whatever it looks like, and reads "--name=" as
 // "--name" without a value. Both are settled here, before parsing: a value that starts with "-" must be
 // joined by "=", and "--name=" gives the empty text.
@@ -157,6 +172,8 @@ tl::expected<std::vector<std::string>, ParseExit> settle_values(const CLI::App& 
       settled.push_back(argument);
       continue;
     }
+    if (auto refused = value_given_to_switch(root, *level, argument))
+      return tl::unexpected(std::move(*refused));
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const CLI::Option* option = argument.starts_with("--") ? level->get_option_no_throw(name) : nullptr;
