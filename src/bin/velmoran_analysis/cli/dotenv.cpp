@@ -186,6 +186,9 @@ class Assignments {
   // False for a line that cannot be read, which ends the loading.
   bool take(std::string_view line) {
     if (line.size() > max_line_size) return false;
+    // Some editors start the file with a UTF-8 byte-order mark; it is no part of the first name.
+    if (first_line_ && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    first_line_ = false;
     if (line.ends_with('\r')) line.remove_suffix(1);
     Assignment assignment;
     const LineKind kind = parse_line(line, resolve_, assignment);
@@ -197,6 +200,7 @@ class Assignments {
  private:
   std::vector<Assignment> list_;
   Resolve resolve_;
+  bool first_line_ = true;
 };
 
 // Hands the file's lines to `take` until it refuses one, a line grows past max_line_size or the end; false

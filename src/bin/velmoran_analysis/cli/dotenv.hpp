@@ -19,7 +19,8 @@ using Lookup = std::function<std::optional<std::string>(const std::string& name)
 // 256 KiB among them). Lines are
 // `NAME=value` or `export NAME=value`, blank, or `#` comments. A value in single quotes is literal; one
 // in double quotes knows the escapes \n \t \" \\ \$ and substitutes `$NAME` and `${NAME}` (from `lookup`,
-// then from earlier lines, else empty); an unquoted one ends at " #", is trimmed and substituted.
+// then from earlier lines, else empty); an unquoted one ends at " #", is trimmed and substituted. A
+// leading UTF-8 byte-order mark is skipped.
 [[nodiscard]] std::vector<Assignment> parse(std::string_view text, const Lookup& lookup);
 
 // The first regular file named `.env` in `start` or one of its parents; nullopt when there is none or
