@@ -238,6 +238,19 @@ TEST_F(Run, ParserAnswersBeforeTheConfiguration) {
   EXPECT_NE(result.err.find("Usage: renamed-tool [OPTIONS] SUBCOMMAND"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("'list'"), std::string::npos) << result.err;
 
+  // A switch with a value: the usage line of the command that owns the switch.
+  options.args = {"--velmoran-project-name", "p", "activate", "--dry-run=false"};
+  result = velmoran_test::run_binary(options);
+  EXPECT_TRUE(result.exited(2));
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("unexpected value 'false' for '--dry-run'"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Usage: renamed-tool activate [OPTIONS]\n"), std::string::npos) << result.err;
+
+  options.args = {"--include-inactive=true", "list"};
+  result = velmoran_test::run_binary(options);
+  EXPECT_TRUE(result.exited(2));
+  EXPECT_NE(result.err.find("Usage: renamed-tool [OPTIONS] SUBCOMMAND"), std::string::npos) << result.err;
+
   options.args = {};
   result = velmoran_test::run_binary(options);
   EXPECT_TRUE(result.exited(2));
