@@ -350,6 +350,15 @@ TEST_F(HttpClientTest, BodyIsDecodedFromTheDeclaredCharset) {
        "b\uFFFD"},
       {"text/plain; charset=no-such-charset", "x\xC3\xA9\xC3", "x\u00E9\uFFFD"},
       {"text/plain; charset=utf-16le", std::string("h\0i\0", 4), "hi"},
+      // "utf-16" is little-endian, as browsers read it; a byte-order mark overrides the label.
+      {"text/plain; charset=utf-16", std::string("h\0\xE9\0", 4), "h\u00E9"},
+      {"text/plain; charset=UTF-16", std::string("\xFF\xFEh\0i\0", 6), "hi"},
+      {"text/plain; charset=utf-16be", std::string("\0h\0\xE9", 4), "h\u00E9"},
+      {"text/plain; charset=utf-16", std::string("\xFE\xFF\0h\0i", 6), "hi"},
+      {"application/json", std::string("\xFF\xFE[\0]\0", 6), "[]"},
+      // Labels that no browser knows are read as UTF-8.
+      {"application/json; charset=utf-32", "{\"a\":\"\xC3\xA9\"}", "{\"a\":\"\u00E9\"}"},
+      {"text/plain; charset=utf-7", "+AGE-", "+AGE-"},
       {"application/json", "\xEF\xBB\xBF[]", "[]"},
       {"text/plain; charset=koi8-r", "\xF0\xD2\xC9\xD7\xC5\xD4", "\u041F\u0440\u0438\u0432\u0435\u0442"},
   };
