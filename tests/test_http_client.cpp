@@ -131,6 +131,7 @@ class LoopbackServer {
 class HttpClientTest : public ::testing::Test {
  protected:
   ScopedEnv http_proxy_{"http_proxy", std::nullopt};
+  ScopedEnv http_proxy_upper_{"HTTP_PROXY", std::nullopt};
   ScopedEnv https_proxy_{"https_proxy", std::nullopt};
   ScopedEnv https_proxy_upper_{"HTTPS_PROXY", std::nullopt};
   ScopedEnv all_proxy_{"all_proxy", std::nullopt};

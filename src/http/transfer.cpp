@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "http/proxy.hpp"
 #include "text/ascii.hpp"
 
 namespace http {
@@ -71,6 +72,7 @@ tl::expected<void, TransportError> Transfer::configure(CURL* easy, const TlsSett
   // When a reused connection closes before the answer's first byte, libcurl sends the request again
   // unasked. A write must reach the server once or not at all, so it never goes on a reused connection.
   if (!may_arrive_twice(hop_)) options.set(CURLOPT_FRESH_CONNECT, 1L);
+  if (auto proxy = proxy_override(hop_.url, process_environment)) options.set(CURLOPT_PROXY, proxy->c_str());
   if (tls.ca_file) {
     options.set(CURLOPT_CAINFO, tls.ca_file->c_str());
     options.set(CURLOPT_PROXY_CAINFO, tls.ca_file->c_str());
