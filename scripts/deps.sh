@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libexpected-dev libasio-dev libcurl4-openssl-dev libssl-dev libcli11-dev libfmt-dev
-  libre2-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   rapidjson-dev libsimdjson-dev wrk openssl curl
 )
 missing=()

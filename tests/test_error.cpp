@@ -88,6 +88,9 @@ std::vector<Case> cases() {
        "error compiling version regex: regex parse error:\n    (\n    ^\nerror: unclosed group"},
       {"FailedToWriteStandardOutput", kind::FailedToWriteStandardOutput{apis::IoError::from_errno(ENOSPC)},
        "error writing to standard output: No space left on device (os error 28)"},
+      {"VersionRegexMatchError",
+       kind::VersionRegexMatchError{"the search in version \"aaa\" ran past the time limit"},
+       "error matching version regex: the search in version \"aaa\" ran past the time limit"},
   };
 }
 

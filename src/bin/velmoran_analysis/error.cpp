@@ -77,6 +77,9 @@ struct Display {
   std::string operator()(const kind::FailedToWriteStandardOutput& e) const {
     return fmt::format("error writing to standard output: {}", e.cause.display());
   }
+  std::string operator()(const kind::VersionRegexMatchError& e) const {
+    return fmt::format("error matching version regex: {}", e.matcher_text);
+  }
 };
 
 struct Debug {
@@ -131,6 +134,9 @@ struct Debug {
   }
   std::string operator()(const kind::FailedToWriteStandardOutput& e) const {
     return fmt::format("FailedToWriteStandardOutput({})", e.cause.debug());
+  }
+  std::string operator()(const kind::VersionRegexMatchError& e) const {
+    return fmt::format("VersionRegexMatchError({})", text::debug_quoted(e.matcher_text));
   }
 };
 

@@ -41,6 +41,8 @@ struct AnalysisStoreDoesNotExist { std::filesystem::path path; };
 struct FmtWriteError {};
 struct VersionRegexCompileError { std::string compiler_text; };
 struct FailedToWriteStandardOutput { apis::IoError cause; };
+// The search of a version ran past the engine's time or memory limit.
+struct VersionRegexMatchError { std::string matcher_text; };
 }  // namespace error_kind
 
 class Error {
@@ -54,7 +56,7 @@ class Error {
       error_kind::FailedToWriteOutputFileForAnalysis, error_kind::FailedToReadAnalysisFromFile,
       error_kind::FailedToConvertJsonToAnalysisEssentials, error_kind::AnalysisStoreDoesNotExist,
       error_kind::FmtWriteError, error_kind::VersionRegexCompileError,
-      error_kind::FailedToWriteStandardOutput>;
+      error_kind::FailedToWriteStandardOutput, error_kind::VersionRegexMatchError>;
 
   template <class K>
   Error(K kind) : kind_(std::move(kind)) {}  // NOLINT: every kind converts to the error

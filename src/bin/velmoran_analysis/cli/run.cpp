@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
-#include <re2/re2.h>
 
 #include "velmoran_analysis/commands/activate_command.hpp"
 #include "velmoran_analysis/commands/apply_command.hpp"
@@ -19,7 +19,7 @@
 #include "velmoran_analysis/cli/options.hpp"
 #include "velmoran_analysis/commands/save_command.hpp"
 #include "velmoran_analysis/cli/velmoran_config.hpp"
-#include "velmoran_analysis/cli/version_pattern.hpp"
+#include "velmoran_analysis/commands/version_pattern.hpp"
 
 namespace velmoran_analysis {
 
@@ -56,12 +56,13 @@ asio::awaitable<tl::expected<RunOutcome, Error>> do_stuff(int argc, char** argv)
   if (!client) fatal(fmt::format("Failed building the HTTP client: {}", client.error().debug()));
   const apis::Configuration velmoran_config = client_configuration(*config, std::move(*client));
 
-  std::unique_ptr<re2::RE2> pattern;
+  std::optional<VersionPattern> compiled;
   if (options.velmoran_project_version_regex) {
-    auto compiled = compile_version_pattern(*options.velmoran_project_version_regex);
-    if (!compiled) co_return tl::unexpected(std::move(compiled.error()));
-    pattern = std::move(*compiled);
+    auto pattern = compile_version_pattern(*options.velmoran_project_version_regex);
+    if (!pattern) co_return tl::unexpected(std::move(pattern.error()));
+    compiled = std::move(*pattern);
   }
+  const VersionPattern* pattern = compiled ? &*compiled : nullptr;
 
   const std::string_view frontend_url = config->velmoran_frontend_url;
   const auto& name = options.velmoran_project_name;
@@ -71,30 +72,30 @@ asio::awaitable<tl::expected<RunOutcome, Error>> do_stuff(int argc, char** argv)
 
   if (const auto* list = std::get_if<command::List>(&options.command)) {
     co_return completed(co_await list_project_versions(
-        velmoran_config, frontend_url, name, version, pattern.get(), inactive, tags,
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
         list->include_vulnerabilities, list->skip_fully_analyzed_projects,
         list->skip_fully_analyzed_vulnerabilities, list->skip_analyzed_components));
   }
   if (const auto* activate = std::get_if<command::Activate>(&options.command)) {
     if (!name) co_return refuse("Activate");
     co_return completed(co_await activate_or_deactivate_project_versions(
-        velmoran_config, frontend_url, name, version, pattern.get(), inactive, tags,
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
         ActivationChange::Activate, activate->dry_run));
   }
   if (const auto* deactivate = std::get_if<command::Deactivate>(&options.command)) {
     if (!name) co_return refuse("Deactivate");
     co_return completed(co_await activate_or_deactivate_project_versions(
-        velmoran_config, frontend_url, name, version, pattern.get(), inactive, tags,
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
         ActivationChange::Deactivate, deactivate->dry_run));
   }
   if (const auto* save = std::get_if<command::Save>(&options.command)) {
     co_return completed(co_await save_project_vulnerability_analysis(
-        velmoran_config, frontend_url, name, version, pattern.get(), inactive, tags, save->analysis_store));
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags, save->analysis_store));
   }
   const auto& apply = std::get<command::Apply>(options.command);
   if (!name) co_return refuse("Apply");
   co_return completed(co_await apply_project_vulnerability_analysis(
-      velmoran_config, frontend_url, name, version, pattern.get(), inactive, tags, apply.dry_run,
+      velmoran_config, frontend_url, name, version, pattern, inactive, tags, apply.dry_run,
       apply.analysis_store, apply.no_clobber));
 }
 

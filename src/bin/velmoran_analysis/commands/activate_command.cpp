@@ -32,7 +32,7 @@ asio::awaitable<tl::expected<void, Error>> activate_or_deactivate_project_versio
     const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
     const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const VersionPattern* velmoran_project_version_regex, bool include_inactive,
     const std::vector<std::string>& velmoran_tags, ActivationChange activation_change, bool dry_run) {
   auto projects = co_await get_projects(velmoran_config, velmoran_project_name, velmoran_project_version,
                                         velmoran_project_version_regex, include_inactive, velmoran_tags);

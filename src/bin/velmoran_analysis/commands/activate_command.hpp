@@ -14,11 +14,9 @@
 #include "models/project.hpp"
 #include "velmoran_analysis/error.hpp"
 
-namespace re2 {
-class RE2;
-}
-
 namespace velmoran_analysis {
+
+class VersionPattern;
 
 enum class ActivationChange : std::uint8_t { Activate, Deactivate };
 
@@ -33,7 +31,7 @@ enum class ActivationChange : std::uint8_t { Activate, Deactivate };
     const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
     const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex,  // null when no pattern
+    const VersionPattern* velmoran_project_version_regex,  // null when no pattern
     bool include_inactive, const std::vector<std::string>& velmoran_tags, ActivationChange activation_change,
     bool dry_run);
 

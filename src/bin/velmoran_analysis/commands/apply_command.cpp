@@ -138,7 +138,7 @@ asio::awaitable<tl::expected<void, Error>> apply_project_vulnerability_analysis(
     const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
     const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const VersionPattern* velmoran_project_version_regex, bool include_inactive,
     const std::vector<std::string>& velmoran_tags, bool dry_run, const std::filesystem::path& analysis_store,
     bool no_clobber) {
   // Checked before anything is sent, so that a mistyped folder costs no requests.

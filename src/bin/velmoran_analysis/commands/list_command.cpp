@@ -102,7 +102,7 @@ asio::awaitable<tl::expected<void, Error>> list_project_versions(
     const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
     const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const VersionPattern* velmoran_project_version_regex, bool include_inactive,
     const std::vector<std::string>& velmoran_tags, bool include_vulnerabilities,
     bool skip_fully_analyzed_projects, bool skip_fully_analyzed_vulnerabilities,
     bool skip_analyzed_components) {

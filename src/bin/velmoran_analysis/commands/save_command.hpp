@@ -13,11 +13,9 @@
 #include "apis/configuration.hpp"
 #include "velmoran_analysis/error.hpp"
 
-namespace re2 {
-class RE2;
-}
-
 namespace velmoran_analysis {
+
+class VersionPattern;
 
 // Writes one store file per finding with an analysis, never replacing one; fails with the Error of the first
 // request or file operation that fails.
@@ -25,7 +23,7 @@ namespace velmoran_analysis {
     const apis::Configuration& velmoran_config, std::string_view velmoran_frontend_url,
     const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex,  // null when no pattern
+    const VersionPattern* velmoran_project_version_regex,  // null when no pattern
     bool include_inactive, const std::vector<std::string>& velmoran_tags,
     const std::filesystem::path& analysis_store);
 

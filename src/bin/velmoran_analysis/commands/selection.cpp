@@ -9,10 +9,10 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <re2/re2.h>
 
 #include "apis/project_api.hpp"
 #include "text/uuid.hpp"
+#include "velmoran_analysis/commands/version_pattern.hpp"
 
 namespace velmoran_analysis {
 
@@ -45,14 +45,15 @@ bool has_any_tag(const std::vector<models::Tag>& tags, const std::vector<std::st
 
 }  // namespace
 
-bool is_selected(const models::Project& project, const std::optional<std::string>& velmoran_project_version,
-                 const re2::RE2* velmoran_project_version_regex,
-                 const std::vector<std::string>& velmoran_tags) {
+tl::expected<bool, Error> is_selected(const models::Project& project,
+                                      const std::optional<std::string>& velmoran_project_version,
+                                      const VersionPattern* velmoran_project_version_regex,
+                                      const std::vector<std::string>& velmoran_tags) {
   if (project.version) {
     if (velmoran_project_version && *project.version != *velmoran_project_version) return false;
-    if (velmoran_project_version_regex != nullptr &&
-        !RE2::PartialMatch(*project.version, *velmoran_project_version_regex)) {
-      return false;
+    if (velmoran_project_version_regex != nullptr) {
+      const auto found = velmoran_project_version_regex->search(*project.version);
+      if (!found || !*found) return found;
     }
   }
   if (!velmoran_tags.empty() && project.tags && !has_any_tag(*project.tags, velmoran_tags)) return false;
@@ -62,7 +63,7 @@ bool is_selected(const models::Project& project, const std::optional<std::string
 asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
     const apis::Configuration& velmoran_config, const std::optional<std::string>& velmoran_project_name,
     const std::optional<std::string>& velmoran_project_version,
-    const re2::RE2* velmoran_project_version_regex, bool include_inactive,
+    const VersionPattern* velmoran_project_version_regex, bool include_inactive,
     const std::vector<std::string>& velmoran_tags) {
   std::vector<models::Project> projects;
   const std::optional<std::string_view> name =
@@ -91,10 +92,13 @@ asio::awaitable<tl::expected<std::vector<models::Project>, Error>> get_projects(
     }
     if (received < page_size) break;
   }
-  std::erase_if(projects, [&](const models::Project& project) {
-    return !is_selected(project, velmoran_project_version, velmoran_project_version_regex, velmoran_tags);
-  });
-  co_return projects;
+  std::vector<models::Project> selected;
+  for (models::Project& project : projects) {
+    auto kept = is_selected(project, velmoran_project_version, velmoran_project_version_regex, velmoran_tags);
+    if (!kept) co_return tl::unexpected(std::move(kept.error()));
+    if (*kept) selected.push_back(std::move(project));
+  }
+  co_return selected;
 }
 
 }  // namespace velmoran_analysis
