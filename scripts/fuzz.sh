@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 build_dir="${BUILD_DIR:-build-fuzzers}"
-all_targets=(projects vulnerabilities analysis store_file dotenv log_filter json_value)
+all_targets=(projects vulnerabilities analysis store_file dotenv log_filter json_value version_pattern)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all_targets[@]}")
 
