@@ -28,6 +28,7 @@ struct Case {
 };
 
 TEST(DotenvParse, Lines) {
+  const std::string bom = "\xEF\xBB\xBF";
   const Case cases[] = {
       {"plain", "A=1", {{"A", "1"}}},
       {"export and blanks around =", "export B = two ", {{"B", "two"}}},
@@ -55,9 +56,9 @@ TEST(DotenvParse, Lines) {
       {"invalid UTF-8 stops", "S=ok\nG2=\xff\nT=lost", {{"S", "ok"}}},
       {"NUL stops", std::string("S=ok\nN=a\0b\nT=lost", 17), {{"S", "ok"}}},
       {"name missing stops", "=x\nT=lost", {}},
-      {"leading byte-order mark skipped", "\xEF\xBB\xBF" "A=1\nB=2", {{"A", "1"}, {"B", "2"}}},
-      {"byte-order mark before a comment", "\xEF\xBB\xBF# c\r\nA=1", {{"A", "1"}}},
-      {"byte-order mark later stops", "A=1\n\xEF\xBB\xBF" "B=2", {{"A", "1"}}},
+      {"leading byte-order mark skipped", bom + "A=1\nB=2", {{"A", "1"}, {"B", "2"}}},
+      {"byte-order mark before a comment", bom + "# c\r\nA=1", {{"A", "1"}}},
+      {"byte-order mark later stops", "A=1\n" + bom + "B=2", {{"A", "1"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.text, known_only), c.expected) << c.what;
 }

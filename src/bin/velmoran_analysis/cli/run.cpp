@@ -72,21 +72,21 @@ asio::awaitable<tl::expected<RunOutcome, Error>> do_stuff(int argc, char** argv)
 
   if (const auto* list = std::get_if<command::List>(&options.command)) {
     co_return completed(co_await list_project_versions(
-        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
-        list->include_vulnerabilities, list->skip_fully_analyzed_projects,
-        list->skip_fully_analyzed_vulnerabilities, list->skip_analyzed_components));
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags, list->include_vulnerabilities,
+        list->skip_fully_analyzed_projects, list->skip_fully_analyzed_vulnerabilities,
+        list->skip_analyzed_components));
   }
   if (const auto* activate = std::get_if<command::Activate>(&options.command)) {
     if (!name) co_return refuse("Activate");
     co_return completed(co_await activate_or_deactivate_project_versions(
-        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
-        ActivationChange::Activate, activate->dry_run));
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags, ActivationChange::Activate,
+        activate->dry_run));
   }
   if (const auto* deactivate = std::get_if<command::Deactivate>(&options.command)) {
     if (!name) co_return refuse("Deactivate");
     co_return completed(co_await activate_or_deactivate_project_versions(
-        velmoran_config, frontend_url, name, version, pattern, inactive, tags,
-        ActivationChange::Deactivate, deactivate->dry_run));
+        velmoran_config, frontend_url, name, version, pattern, inactive, tags, ActivationChange::Deactivate,
+        deactivate->dry_run));
   }
   if (const auto* save = std::get_if<command::Save>(&options.command)) {
     co_return completed(co_await save_project_vulnerability_analysis(
