@@ -4,6 +4,12 @@
 //                                               an analysis for every finding
 //   velmoran_bench_generate large-answer BYTES  one project version with a vulnerability answer of ~BYTES
 //   velmoran_bench_generate answer BYTES        a bare vulnerability answer of ~BYTES
+//   velmoran_bench_generate answer-without-components BYTES   the same without the components members
+// and the files bench/loopback.sh serves from nginx:
+//   velmoran_bench_generate project-page         the one project version "bench-app" 1.0.0
+//   velmoran_bench_generate lookup-answer N      its vulnerabilities, with N components in all
+//   velmoran_bench_generate analysis             the analysis every lookup gets
+//   velmoran_bench_generate lookup-paths N       the paths of the N lookups, one a line
 
 #include <charconv>
 #include <cstdio>
@@ -27,8 +33,9 @@ std::optional<std::size_t> number(const char* text) {
 
 int main(int argc, char** argv) {
   constexpr const char* usage =
-      "usage: velmoran_bench_generate projects N | findings P V C | large-answer BYTES | answer BYTES\n";
-  if (argc < 3) {
+      "usage: velmoran_bench_generate projects N | findings P V C | large-answer BYTES | answer BYTES |\n"
+      "       answer-without-components BYTES | project-page | lookup-answer N | analysis | lookup-paths N\n";
+  if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;
   }
@@ -44,6 +51,16 @@ int main(int argc, char** argv) {
     out = bench::large_answer_server_data(*values[0]);
   } else if (mode == "answer" && argc == 3 && values[0]) {
     out = bench::vulnerability_list_answer(*values[0]);
+  } else if (mode == "answer-without-components" && argc == 3 && values[0]) {
+    out = bench::vulnerability_list_answer(*values[0], false);
+  } else if (mode == "project-page" && argc == 2) {
+    out = bench::project_page_answer();
+  } else if (mode == "lookup-answer" && argc == 3 && values[0]) {
+    out = bench::lookup_vulnerability_answer(*values[0]);
+  } else if (mode == "analysis" && argc == 2) {
+    out = bench::analysis_answer();
+  } else if (mode == "lookup-paths" && argc == 3 && values[0]) {
+    out = bench::lookup_paths(*values[0]);
   } else {
     std::fputs(usage, stderr);
     return 2;
