@@ -9,7 +9,6 @@
 //   // models/project.cpp:
 //   template void json::write_record(json::Output&, const models::Project&, json::WriteStyle);
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,47 +35,21 @@ struct WriteStyle {
   int depth = 0;                // indentation level of the value being written
 };
 
-// The text being written, appended to a string. Pieces are copied straight into the string's storage,
-// which grows in large steps and is cut back to what was written when the Output ends: a std::string
-// append per piece costs a library call and a capacity check each time.
+// The text being written, appended to a string. It grows only as the text is written, by std::string's
+// own steps, so no size is ever guessed and writing cannot fail for want of a guess.
 class Output {
  public:
-  explicit Output(std::string& text) noexcept : text_(text), length_(text.size()) {}
+  explicit Output(std::string& text) noexcept : text_(text) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  ~Output() { text_.resize(length_); }
 
-  // Room for n more bytes; commit says how many of them were written.
-  [[nodiscard]] char* room(std::size_t n) {
-    if (text_.size() - length_ < n) [[unlikely]] grow(n);
-    return text_.data() + length_;
-  }
-  void commit(std::size_t n) noexcept { length_ += n; }
-
-  void append(const char* p, std::size_t n) {
-    std::memcpy(room(n), p, n);
-    length_ += n;
-  }
-  void append(std::string_view text) { append(text.data(), text.size()); }
-  void push(char c) {
-    *room(1) = c;
-    ++length_;
-  }
-  void fill(std::size_t n, char c) {
-    std::memset(room(n), c, n);
-    length_ += n;
-  }
-
-  // Bytes written so far, the string's earlier content included.
-  [[nodiscard]] std::size_t size() const noexcept { return length_; }
-  // Storage for `total` bytes in all, when a long list lets its size be guessed; nothing is written.
-  void reserve(std::size_t total);
+  void append(const char* p, std::size_t n) { text_.append(p, n); }
+  void append(std::string_view text) { text_.append(text); }
+  void push(char c) { text_.push_back(c); }
+  void fill(std::size_t n, char c) { text_.append(n, c); }
 
  private:
-  void grow(std::size_t n);
-
   std::string& text_;
-  std::size_t length_;
 };
 
 template <class T>
@@ -119,27 +92,13 @@ void write_float(Output& out, double value);
 void write_uuid(Output& out, const text::Uuid& value);
 void write_newline_indent(Output& out, int depth);
 
-// `,"key":` for a member, built at compile time; keys must not need escapes.
-template <class T, std::size_t I>
-struct MemberPrefix {
-  static constexpr std::string_view key = std::get<I>(fields<T>.fields).key;
-  static constexpr bool plain = [] {
-    for (const char c : key) {
-      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    }
-    return true;
-  }();
-  static_assert(plain, "record keys are written without escapes");
-  static constexpr std::array<char, key.size() + 4> text = [] {
-    std::array<char, key.size() + 4> out{};
-    out[0] = ',';
-    out[1] = '"';
-    for (std::size_t i = 0; i < key.size(); ++i) out[i + 2] = key[i];
-    out[key.size() + 2] = '"';
-    out[key.size() + 3] = ':';
-    return out;
-  }();
-};
+// Keys are written as they are, so they must not need escapes.
+constexpr bool plain_key(std::string_view key) {
+  for (const char c : key) {
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
 
 template <class T, std::size_t I>
 void write_member(Output& out, const T& value, WriteStyle style, bool& first) {
@@ -147,17 +106,13 @@ void write_member(Output& out, const T& value, WriteStyle style, bool& first) {
   if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
     if (!member.has_value() && !style.absent_as_null) return;
   }
-  using Prefix = MemberPrefix<T, I>;
-  if (style.pretty) {
-    if (!first) out.push(',');
-    write_newline_indent(out, style.depth + 1);
-    out.append(Prefix::text.data() + 1, Prefix::text.size() - 2);
-    out.append(": ", 2);
-  } else if (first) {
-    out.append(Prefix::text.data() + 1, Prefix::text.size() - 1);
-  } else {
-    out.append(Prefix::text.data(), Prefix::text.size());
-  }
+  constexpr std::string_view key = std::get<I>(fields<T>.fields).key;
+  static_assert(plain_key(key), "record keys are written without escapes");
+  if (!first) out.push(',');
+  if (style.pretty) write_newline_indent(out, style.depth + 1);
+  out.push('"');
+  out.append(key);
+  out.append(style.pretty ? std::string_view("\": ") : std::string_view("\":"));
   first = false;
   write_value(out, member, WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
 }
@@ -200,15 +155,8 @@ void write_value(Output& out, const T& value, WriteStyle style) {
     write_value(out, *value, style);
   } else if constexpr (detail::IsVector<T>::value) {
     out.push('[');
-    const std::size_t start = out.size();
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (i > 0) out.push(',');
-      if (i == 1) {
-        // Long lists of records would otherwise copy the text again at every doubling of the buffer.
-        // Guessing high costs only address space: storage is touched as the text reaches it.
-        const std::size_t rest = (out.size() - start) * (value.size() - 1);
-        out.reserve(out.size() + rest + rest / 4);
-      }
       if (style.pretty) detail::write_newline_indent(out, style.depth + 1);
       write_value(out, value[i], WriteStyle{style.pretty, style.absent_as_null, style.depth + 1});
     }
