@@ -5,6 +5,7 @@ find_package(CLI11 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(simdjson REQUIRED)
 find_package(PkgConfig REQUIRED)
 
 add_library(asio_headers INTERFACE)

@@ -44,6 +44,22 @@ TEST(Utf8, ValidityAndReplacementOfIllFormedSequences) {
   }
 }
 
+// Long texts are checked many bytes at a time: a sequence must be judged the same wherever it falls
+// against those blocks, at the end of the text or before more of it.
+TEST(Utf8, ValidityDoesNotDependOnWhereASequenceFalls) {
+  std::string tail;
+  for (int i = 0; i < 40; ++i) tail += "\xC3\xA9";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t offset = 0; offset < 140; ++offset) {
+      SCOPED_TRACE(offset);
+      const std::string before(offset, 'x');
+      EXPECT_EQ(text::is_valid_utf8(before + c.bytes), c.valid);
+      EXPECT_EQ(text::is_valid_utf8(before + c.bytes + tail), c.valid);
+    }
+  }
+}
+
 TEST(Utf8, CodePointsDecodeAndEncodeBack) {
   const std::string bytes = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
   std::string rebuilt;

@@ -85,7 +85,8 @@ template <class T, class E>
   if (type.kind != ContentType::Kind::Json) {
     return tl::unexpected(Error<E>::decode(content_type_error(type, type_text)));
   }
-  auto value = json::from_str<T>(response.body);
+  // The HTTP layer hands over bodies already decoded to UTF-8.
+  auto value = json::from_str<T>(response.body, json::Utf8::Valid);
   if (!value) return tl::unexpected(Error<E>::decode(std::move(value.error())));
   return tl::expected<T, Error<E>>(std::move(*value));
 }

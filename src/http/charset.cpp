@@ -153,7 +153,7 @@ std::optional<std::string> convert(std::string_view body, const char* name) {
 std::string decode_utf8(std::string body) {
   if (text::is_valid_utf8(body)) return body;
   auto decoded = convert(body, "UTF-8");
-  return decoded ? std::move(*decoded) : std::move(body);
+  return decoded ? std::move(*decoded) : text::lossy_utf8(body);
 }
 
 std::string decode_as(std::string body, const char* name) {

@@ -14,7 +14,7 @@ bool read_integer(Reader& reader, Int& out, std::string_view expected) {
   if (c == -1) return reader.fail_peek(messages::eof_value);
   if (c != '-' && (c < '0' || c > '9')) return reader.invalid_type(expected);
   ParsedNumber number;
-  if (!reader.parse_short_unsigned(number.unsigned_value) && !reader.parse_number(number)) return false;
+  if (!reader.parse_number(number)) return false;
   switch (number.kind) {
     case ParsedNumber::Kind::Unsigned:
       if (number.unsigned_value <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {

@@ -20,8 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -49,12 +47,13 @@ template <class T>
 [[nodiscard]] bool read_value(Reader& reader, T& out);
 
 // The whole text as one T, with only white space around it; fails with the reader's message, line and
-// column, or with out_of_memory when the records do not fit in memory.
+// column, or with out_of_memory when the records do not fit in memory. With Utf8::Valid the caller vouches
+// that the whole text is UTF-8.
 template <class T>
-[[nodiscard]] tl::expected<T, Error> from_str(std::string_view text) {
+[[nodiscard]] tl::expected<T, Error> from_str(std::string_view text, Utf8 utf8) {
   // Records can take many times the size of their text: running out is this text's failure, not a crash.
   try {
-    Reader reader(text);
+    Reader reader(text, utf8);
     T value{};
     if (!read_value(reader, value) || !reader.end()) {
       reader.fix_position();
@@ -64,6 +63,11 @@ template <class T>
   } catch (const std::bad_alloc&) {
     return tl::unexpected(Error{std::string(out_of_memory)});
   }
+}
+
+template <class T>
+[[nodiscard]] tl::expected<T, Error> from_str(std::string_view text) {
+  return from_str<T>(text, Utf8::Unchecked);
 }
 
 namespace detail {
@@ -94,20 +98,16 @@ constexpr auto make_field_readers(std::index_sequence<I...>) {
 template <class T>
 inline constexpr auto field_readers = make_field_readers<T>(std::make_index_sequence<field_count<T>>{});
 
-inline bool same_key(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && same_bytes(a.data(), b.data(), a.size());
-}
-
 // Keys mostly arrive in declaration order, so the search starts after the last key found.
 template <class T>
 std::size_t find_field(std::string_view key, std::size_t hint) {
   constexpr std::size_t n = field_count<T>;
   const auto& keys = field_keys<T>;
   for (std::size_t i = hint; i < n; ++i) {
-    if (same_key(keys[i], key)) return i;
+    if (keys[i] == key) return i;
   }
   for (std::size_t i = 0; i < hint && i < n; ++i) {
-    if (same_key(keys[i], key)) return i;
+    if (keys[i] == key) return i;
   }
   return n;
 }
@@ -157,72 +157,12 @@ bool read_record_array(Reader& reader, T& out, std::index_sequence<I...>) {
   return (read_record_element<T, I>(reader, out) && ...);
 }
 
-// A long answer that is one list would otherwise move every element again at each doubling, and hold
-// the old and new buffers at once. The guess assumes the rest is like the first element, and stays
-// within the size of the rest of the text so that an unusually small first element cannot make it
-// reserve far more than the answer could fill.
 template <class V>
-void reserve_like_first(V& out, std::size_t first_bytes, std::size_t rest_bytes) {
-  constexpr std::size_t element_size = sizeof(typename V::value_type);
-  if (first_bytes == 0 || rest_bytes < 2 * first_bytes) return;
-  std::size_t guess = 1 + rest_bytes / (first_bytes + 1);  // +1: the comma
-  guess = std::min(guess, 1 + rest_bytes / element_size);
-  out.reserve(guess + guess / 32);
-}
-
-// Lists inside records are mostly short, and growing them by doubling would leave a third of their
-// storage unused and the smaller buffers behind as holes. Their elements are gathered in a list kept
-// per element type and nesting level, and moved once into storage of exactly their number.
-template <class V>
-class ScratchLists {
- public:
-  class Lease {
-   public:
-    explicit Lease(ScratchLists& owner) : owner_(owner), list_(owner.take()) {}
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    ~Lease() { owner_.give_back(); }
-    V& list() noexcept { return list_; }
-
-   private:
-    ScratchLists& owner_;
-    V& list_;
-  };
-
-  static ScratchLists& of_this_thread() {
-    thread_local ScratchLists lists;
-    return lists;
-  }
-
- private:
-  // A list far longer than usual is not kept: its storage would stay with the thread.
-  static constexpr std::size_t kept_capacity = 256;
-
-  V& take() {
-    if (used_ == lists_.size()) lists_.emplace_back();
-    return lists_[used_++];
-  }
-  void give_back() noexcept {
-    V& list = lists_[--used_];
-    if (list.capacity() > kept_capacity) {
-      V().swap(list);
-    } else {
-      list.clear();
-    }
-  }
-
-  std::deque<V> lists_;  // a deque: leased lists stay in place while deeper levels add theirs
-  std::size_t used_ = 0;
-};
-
-template <class V>
-bool read_elements(Reader& reader, V& out, bool whole_answer) {
+bool read_elements(Reader& reader, V& out) {
   for (bool first = true;; first = false) {
     const int e = reader.next_element(first);
     if (e == ']') return true;
-    const std::size_t start = reader.offset();
     if (e == Reader::failed || !read_value(reader, out.emplace_back())) return false;
-    if (first && whole_answer) reserve_like_first(out, reader.offset() - start, reader.remaining());
   }
 }
 
@@ -234,17 +174,11 @@ bool read_list(Reader& reader, V& out) {
     return reader.invalid_type("a sequence");
   }
   if (!reader.enter()) return false;
-  bool ok = false;
-  if (reader.at_outermost_level()) {
-    ok = read_elements(reader, out, true);
-  } else {
-    typename ScratchLists<V>::Lease lease(ScratchLists<V>::of_this_thread());
-    V& gathered = lease.list();
-    ok = read_elements(reader, gathered, false);
-    out.clear();
-    out.reserve(gathered.size());
-    std::move(gathered.begin(), gathered.end(), std::back_inserter(out));
-  }
+  const bool ok = read_elements(reader, out);
+  // Lists inside records are mostly short: storage of their exact length leaves no unused room in each,
+  // which is 4 % of the peak memory of a large answer. The outermost list is left as it grew, since moving
+  // it would hold it twice at the peak.
+  if (ok && !reader.at_outermost_level() && out.capacity() != out.size()) out.shrink_to_fit();
   reader.leave();
   return ok && reader.end_array();
 }

@@ -102,7 +102,7 @@ bool Reader::parse_string(std::string_view& out) {
         out = std::string_view(start, static_cast<std::size_t>(pos_ - start));
       }
       ++pos_;
-      if (non_ascii && !text::is_valid_utf8(out)) return fail_here(messages::invalid_unicode);
+      if (non_ascii && check_utf8_ && !text::is_valid_utf8(out)) return fail_here(messages::invalid_unicode);
       return true;
     }
     if (c == '\\') {
@@ -525,7 +525,7 @@ void Reader::settle_after_array_failure() noexcept {
   }
 }
 
-int Reader::next_element_slow(bool first) {
+int Reader::next_element(bool first) {
   int c = peek_token();
   if (c == ']') return ']';
   if (c == ',' && !first) {

@@ -17,20 +17,6 @@
 
 namespace json {
 
-// Byte equality without a library call: keys are short and compared often.
-inline bool same_bytes(const char* p, const char* q, std::size_t n) noexcept {
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      if (std::memcmp(p + i, q + i, 8) != 0) return false;
-    }
-    return std::memcmp(p + n - 8, q + n - 8, 8) == 0;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
-}
-
 // A number as it was read: an integer without fraction or exponent stays an integer when it fits
 // (negative ones as Signed, -0 excepted), everything else is a float.
 struct ParsedNumber {
@@ -44,13 +30,17 @@ struct ParsedNumber {
   [[nodiscard]] std::string unexpected() const;
 };
 
+// What a reader knows of its text: text already found to be UTF-8 as a whole (an answer body, decoded on
+// receipt) is not checked again string by string.
+enum class Utf8 : std::uint8_t { Unchecked, Valid };
+
 class Reader {
  public:
   // Objects and arrays that may be open at once while reading values: 127, the outermost included.
   static constexpr int max_depth = 127;
 
-  explicit Reader(std::string_view text) noexcept
-      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+  explicit Reader(std::string_view text, Utf8 utf8 = Utf8::Unchecked) noexcept
+      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), check_utf8_(utf8 != Utf8::Valid) {}
 
   // The next byte after white space, not consumed; -1 at the end of the text.
   [[nodiscard]] int peek_token() noexcept {
@@ -75,7 +65,8 @@ class Reader {
 
   // The rest of a literal whose first byte was consumed ("ull" after 'n').
   [[nodiscard]] bool parse_ident(std::string_view rest);
-  // A string at the current quotation mark, escapes decoded, checked to be UTF-8. The view points into
+  // A string at the current quotation mark, escapes decoded, checked to be UTF-8 unless the whole text
+  // was. The view points into
   // the text when there were no escapes and into the reader's scratch space otherwise; it lives until
   // the next string is read.
   [[nodiscard]] bool parse_string(std::string_view& out);
@@ -86,7 +77,7 @@ class Reader {
   [[nodiscard]] bool match_plain_string(std::string_view key) noexcept {
     const std::size_t n = key.size();
     if (static_cast<std::size_t>(end_ - pos_) < n + 2 || pos_[n + 1] != '"' ||
-        !same_bytes(pos_ + 1, key.data(), n)) {
+        std::memcmp(pos_ + 1, key.data(), n) != 0) {
       return false;
     }
     pos_ += n + 2;
@@ -94,23 +85,6 @@ class Reader {
   }
   // A number at the current '-' or digit.
   [[nodiscard]] bool parse_number(ParsedNumber& out);
-  // The common case of a number, a non-negative integer of at most 18 digits, at the current byte; it is
-  // consumed only when that is what is here, and anything else is left to parse_number.
-  [[nodiscard]] bool parse_short_unsigned(std::uint64_t& out) noexcept {
-    const char* p = pos_;
-    const char* const limit = p + (end_ - p < 18 ? end_ - p : 18);
-    std::uint64_t value = 0;
-    if (p != end_ && *p == '0') {
-      ++p;
-    } else {
-      while (p != limit && is_digit(*p)) value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
-      if (p == pos_) return false;
-    }
-    if (p != end_ && (is_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
-    pos_ = p;
-    out = value;
-    return true;
-  }
   // A colon between key and value.
   [[nodiscard]] bool parse_colon() {
     if (pos_ != end_ && *pos_ == ':') [[likely]] {
@@ -136,14 +110,7 @@ class Reader {
   static constexpr int failed = -2;
   // The separator before the next element of an array or member of an object: the first byte of the
   // element (a quotation mark for a key), not consumed; ']' or '}' at the end; `failed`.
-  [[nodiscard]] int next_element(bool first) {
-    // Compact text: the separator and the element's first byte are adjacent.
-    if (!first && end_ - pos_ >= 2 && *pos_ == ',' && !is_space(pos_[1]) && pos_[1] != ']') [[likely]] {
-      ++pos_;
-      return static_cast<unsigned char>(*pos_);
-    }
-    return next_element_slow(first);
-  }
+  [[nodiscard]] int next_element(bool first);
   [[nodiscard]] int next_key(bool first) {
     if (end_ - pos_ >= 2 && pos_[first ? 0 : 1] == '"' && (first || *pos_ == ',')) [[likely]] {
       if (!first) ++pos_;
@@ -161,10 +128,6 @@ class Reader {
     return end_object_slow();
   }
 
-  // Bytes before the reader's position and after it; a list at the outermost level guesses its length
-  // from these.
-  [[nodiscard]] std::size_t offset() const noexcept { return static_cast<std::size_t>(pos_ - begin_); }
-  [[nodiscard]] std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - pos_); }
   // Whether the innermost open bracket is the outermost one of the text.
   [[nodiscard]] bool at_outermost_level() const noexcept { return remaining_depth_ == max_depth; }
 
@@ -173,7 +136,6 @@ class Reader {
   static bool is_digit(char c) noexcept { return static_cast<unsigned char>(c - '0') <= 9; }
   bool fail_at(const char* at, std::string_view message);
   bool parse_colon_slow();
-  int next_element_slow(bool first);
   int next_key_slow(bool first);
   bool end_object_slow();
   bool parse_escape();
@@ -187,6 +149,7 @@ class Reader {
   const char* pos_;
   const char* end_;
   int remaining_depth_ = max_depth + 1;
+  bool check_utf8_;
   bool positioned_ = true;
   Error error_;
   std::string scratch_;

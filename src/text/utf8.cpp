@@ -1,5 +1,7 @@
 #include "text/utf8.hpp"
 
+#include <simdjson.h>
+
 namespace text {
 
 namespace {
@@ -69,15 +71,7 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    if (!next_code_point(bytes, pos)) return false;
-  }
-  return true;
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
 std::string lossy_utf8(std::string_view bytes) {

@@ -7,7 +7,8 @@
 
 namespace text {
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF);
+// checked many bytes at a time, so whole answer bodies cost little.
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
 // The bytes with every ill-formed sequence replaced by U+FFFD, for showing paths and such.
