@@ -50,7 +50,7 @@ class Url {
 
   [[nodiscard]] static tl::expected<Url, UrlError> from_handle(Handle handle);
 
-  Handle handle_;  // empty for a URL already in libcurl's written-back form; join parses its text again
+  Handle handle_;
   std::string text_;
   std::string redacted_;
   Origin origin_;
