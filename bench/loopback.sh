@@ -102,17 +102,18 @@ EOF
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Runs a tool's list --include-vulnerabilities pinned to the CPU; prints "WALL_SECONDS MAX_RSS_KB".
+# Runs a tool's list --include-vulnerabilities pinned to the CPU; prints "WALL_SECONDS MAX_RSS_KB CPU_SECONDS"
+# (user and system time together).
 timed_list() {
   (cd "$work/cwd" && env -i PATH="$PATH" HOME="$work/cwd" velmoran_api_url="$base_url" \
     velmoran_api_key=bench-key velmoran_frontend_url=https://ui.example ZARN_VELMORAN_UTILS_CONSOLE_LOG=off \
-    /usr/bin/time -f '%e %M' -o "$work/time.out" taskset -c "$cpu" "$1" list --include-vulnerabilities \
+    /usr/bin/time -f '%e %M %U %S' -o "$work/time.out" taskset -c "$cpu" "$1" list --include-vulnerabilities \
     > "$work/tool.out" 2> "$work/tool.err") || {
     echo "loopback.sh: $1 list --include-vulnerabilities failed:" >&2
     tail -5 "$work/tool.err" >&2
     exit 1
   }
-  tail -1 "$work/time.out"
+  tail -1 "$work/time.out" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
 }
 
 tree() {
@@ -135,12 +136,12 @@ answer=$(tree "$work/answer")
   "$answer_bytes" > "$answer"
 answer_size=$(stat -c %s "$answer")
 start_nginx "$work/answer"
-declare -A walls rss
+declare -A walls rss cpus
 yardstick_ms=() yardstick_rss=()
 for run in $(seq "$runs"); do
   for i in "${!tools[@]}"; do
-    read -r wall kb < <(timed_list "${tools[$i]}")
-    walls[$i]+="$wall " rss[$i]+="$kb "
+    read -r wall kb cpu_s < <(timed_list "${tools[$i]}")
+    walls[$i]+="$wall " rss[$i]+="$kb " cpus[$i]+="$cpu_s "
   done
   line=$(taskset -c "$cpu" "$yardstick" "$answer" --runs 3)
   yardstick_ms+=("$(sed -n 's/.*median parse \([0-9.]*\) ms.*/\1/p' <<< "$line")")
@@ -157,8 +158,11 @@ for i in "${!tools[@]}"; do
   wall=$(printf '%s\n' ${walls[$i]} | median)
   # shellcheck disable=SC2086
   kb=$(printf '%s\n' ${rss[$i]} | median)
-  awk -v name="${tools[$i]}" -v w="$wall" -v kb="$kb" -v b="$answer_size" -v yr="$y_rate" -v runs="${walls[$i]}" \
-    'BEGIN { rate = b / 1e6 / w; printf "   %s: whole run %.3f s (%.0f MB/s, %.2fx the yardstick), peak RSS %.1f MB (%.2fx the answer); runs: %s\n", name, w, rate, rate / yr, kb * 1024 / 1e6, kb * 1024 / b, runs }'
+  # shellcheck disable=SC2086
+  cpu_s=$(printf '%s\n' ${cpus[$i]} | median)
+  awk -v name="${tools[$i]}" -v w="$wall" -v kb="$kb" -v c="$cpu_s" -v b="$answer_size" -v yr="$y_rate" \
+    -v runs="${walls[$i]}" 'BEGIN { rate = b / 1e6 / w
+      printf "   %s: whole run %.3f s (%.0f MB/s, %.2fx the yardstick), CPU %.2f s, peak RSS %.1f MB (%.2fx the answer); runs: %s\n", name, w, rate, rate / yr, c, kb * 1024 / 1e6, kb * 1024 / b, runs }'
 done
 awk -v ms="$y_ms" -v r="$y_rate" -v kb="$y_kb" -v b="$answer_size" -v runs="${yardstick_ms[*]}" \
   'BEGIN { printf "   yardstick (simdjson On-Demand into the records): parse %.1f ms (%.0f MB/s), peak RSS %.1f MB (%.2fx); runs (ms): %s\n", ms, r, kb * 1024 / 1e6, kb * 1024 / b, runs }'
@@ -176,7 +180,7 @@ declare -A per_request
 loop_us=()
 for run in $(seq "$runs"); do
   for i in "${!tools[@]}"; do
-    read -r wall _ < <(timed_list "${tools[$i]}")
+    read -r wall _ _ < <(timed_list "${tools[$i]}")
     per_request[$i]+="$(awk -v w="$wall" -v n="$requests" 'BEGIN { printf "%.1f", w * 1e6 / n }') "
   done
   loop_us+=("$(taskset -c "$cpu" "$curl_loop" "$base_url" "$work/paths.txt" | sed -n 's/.*, \([0-9.]*\) us per request/\1/p')")

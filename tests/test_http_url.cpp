@@ -101,7 +101,7 @@ TEST(HttpUrl, TextAndOriginAgreeWithLibcurl) {
   }
 }
 
-// The URL kept after the quick path still resolves redirects as libcurl does.
+// A plain URL resolves redirects as libcurl does.
 TEST(HttpUrl, PlainUrlJoinsReferences) {
   const auto base = http::Url::parse("http://127.0.0.1:8080/v1/project?page=2");
   ASSERT_TRUE(base.has_value());
