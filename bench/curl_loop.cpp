@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%zu requests, %.1f us per request\n", urls.size(), seconds * 1e6 / static_cast<double>(urls.size()));
+  std::printf("%zu requests, %.1f us per request\n", urls.size(),
+              seconds * 1e6 / static_cast<double>(urls.size()));
 
   curl_slist_free_all(headers);
   curl_easy_cleanup(easy);

@@ -38,7 +38,8 @@ constexpr auto make_field_readers(std::index_sequence<I...>) {
 }
 
 template <class T>
-inline constexpr auto field_readers = make_field_readers<T>(std::make_index_sequence<json::detail::field_count<T>>{});
+inline constexpr auto field_readers =
+    make_field_readers<T>(std::make_index_sequence<json::detail::field_count<T>>{});
 
 template <class T>
 error_code read_record(value v, T& out) {

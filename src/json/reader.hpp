@@ -40,7 +40,10 @@ class Reader {
   static constexpr int max_depth = 127;
 
   explicit Reader(std::string_view text, Utf8 utf8 = Utf8::Unchecked) noexcept
-      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), check_utf8_(utf8 != Utf8::Valid) {}
+      : begin_(text.data()),
+        pos_(text.data()),
+        end_(text.data() + text.size()),
+        check_utf8_(utf8 != Utf8::Valid) {}
 
   // The next byte after white space, not consumed; -1 at the end of the text.
   [[nodiscard]] int peek_token() noexcept {

@@ -10,9 +10,8 @@
 
 namespace {
 
-using velmoran_test::ProjectData;
+using velmoran_test::Project;
 using velmoran_test::RunResult;
-using velmoran_test::ServerData;
 using velmoran_test::test_uuid;
 
 class LargeRecords : public velmoran_test::CommandTest {};
@@ -22,20 +21,19 @@ class LargeRecords : public velmoran_test::CommandTest {};
 TEST_F(LargeRecords, DeactivateSendsALongTagListWithALargeFirstTagBackByteForByte) {
   std::vector<std::string> tags{std::string(2'000'000, 'x')};
   for (int i = 0; i < 200'000; ++i) tags.push_back("t" + std::to_string(i));
-  ProjectData stored(test_uuid('a', 1), "web", "1.0", true, tags);
-  ProjectData sent = stored;
+  const Project stored{
+      .uuid = test_uuid('a', 1), .name = "web", .version = "1.0", .active = true, .tags = tags};
+  Project sent = stored;
   sent.active = false;
-  ServerData data;
-  data.add(stored);
-  serve(std::move(data));
+  add(stored);
 
   const RunResult result = run({"--velmoran-project-name", "web", "deactivate"});
   EXPECT_TRUE(result.exited(0)) << result.status << "\n" << result.err;
   EXPECT_EQ(result.err, "");
   const auto posts = requests("POST", "/v1/project");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_TRUE(posts[0].body == sent.json()) << "sent " << posts[0].body.size() << " bytes instead of "
-                                            << sent.json().size();
+  EXPECT_TRUE(posts[0].body == sent.json())
+      << "sent " << posts[0].body.size() << " bytes instead of " << sent.json().size();
 }
 
 }  // namespace
