@@ -525,20 +525,20 @@ void Reader::settle_after_array_failure() noexcept {
   }
 }
 
-int Reader::next_element(bool first) {
+int Reader::next_separated(bool first, char close, std::string_view eof, std::string_view expected) {
   int c = peek_token();
-  if (c == ']') return ']';
+  if (c == close) return c;
   if (c == ',' && !first) {
     ++pos_;
     c = peek_token();
   } else if (c == -1) {
-    fail_peek(messages::eof_list);
+    fail_peek(eof);
     return failed;
   } else if (!first) {
-    fail_peek(messages::expected_list_comma_or_end);
+    fail_peek(expected);
     return failed;
   }
-  if (c == ']') {
+  if (c == close) {
     fail_peek(messages::trailing_comma);
     return failed;
   }
@@ -549,27 +549,14 @@ int Reader::next_element(bool first) {
   return c;
 }
 
+int Reader::next_element(bool first) {
+  return next_separated(first, ']', messages::eof_list, messages::expected_list_comma_or_end);
+}
+
 int Reader::next_key_slow(bool first) {
-  int c = peek_token();
-  if (c == '}') return '}';
-  if (c == ',' && !first) {
-    ++pos_;
-    c = peek_token();
-  } else if (c == -1) {
-    fail_peek(messages::eof_object);
-    return failed;
-  } else if (!first) {
-    fail_peek(messages::expected_object_comma_or_end);
-    return failed;
-  }
-  if (c == '"') return c;
-  if (c == '}') {
-    fail_peek(messages::trailing_comma);
-  } else if (c == -1) {
-    fail_peek(messages::eof_value);
-  } else {
-    fail_peek(messages::key_must_be_string);
-  }
+  const int c = next_separated(first, '}', messages::eof_object, messages::expected_object_comma_or_end);
+  if (c == '"' || c == '}' || c == failed) return c;
+  fail_peek(messages::key_must_be_string);
   return failed;
 }
 

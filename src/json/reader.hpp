@@ -140,6 +140,8 @@ class Reader {
   bool fail_at(const char* at, std::string_view message);
   bool parse_colon_slow();
   int next_key_slow(bool first);
+  // The separator step that arrays and objects share: `close`, the first byte after a separator, or `failed`.
+  int next_separated(bool first, char close, std::string_view eof, std::string_view expected);
   bool end_object_slow();
   bool parse_escape();
   bool parse_unicode_escape();

@@ -34,6 +34,18 @@ bool parse_object(Reader& reader, Object& out) {
   }
 }
 
+// An array or object one level deeper, with its closing bracket.
+template <class Nested, class Members, class End>
+bool parse_nested(Reader& reader, Value& out, Members members, End end) {
+  if (!reader.enter()) return false;
+  Nested nested;
+  const bool ok = members(reader, nested);
+  reader.leave();
+  if (!ok || !(reader.*end)()) return false;
+  out.data = std::move(nested);
+  return true;
+}
+
 bool parse_any(Reader& reader, Value& out) {
   const int c = reader.peek_token();
   switch (c) {
@@ -57,24 +69,10 @@ bool parse_any(Reader& reader, Value& out) {
       out.data = std::move(text);
       return true;
     }
-    case '[': {
-      if (!reader.enter()) return false;
-      Array array;
-      const bool ok = parse_array(reader, array);
-      reader.leave();
-      if (!ok || !reader.end_array()) return false;
-      out.data = std::move(array);
-      return true;
-    }
-    case '{': {
-      if (!reader.enter()) return false;
-      Object object;
-      const bool ok = parse_object(reader, object);
-      reader.leave();
-      if (!ok || !reader.end_object()) return false;
-      out.data = std::move(object);
-      return true;
-    }
+    case '[':
+      return parse_nested<Array>(reader, out, parse_array, &Reader::end_array);
+    case '{':
+      return parse_nested<Object>(reader, out, parse_object, &Reader::end_object);
     default:
       break;
   }
