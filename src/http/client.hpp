@@ -74,7 +74,9 @@ class Client {
 
   virtual ~Client() = default;
   // Sends one request (following redirects up to 10 hops) and completes, on the caller's executor, with the
-  // whole answer or a TransportError. The client must outlive the call; destroying it fails calls in flight.
+  // whole answer or a TransportError. The transfer runs on that executor's thread; requests in flight at one
+  // time come from one executor run by one thread, else the later ones fail. The client must outlive the
+  // call; destroying it fails calls in flight.
   [[nodiscard]] virtual asio::awaitable<tl::expected<Response, TransportError>> send(Request request) = 0;
 };
 

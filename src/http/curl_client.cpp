@@ -1,6 +1,6 @@
 #include "http/curl_client.hpp"
 
-#include <system_error>
+#include <future>
 #include <utility>
 
 #include <fmt/format.h>
@@ -16,11 +16,11 @@
 namespace http {
 namespace {
 
-constexpr int idle_poll_ms = 1000;
 constexpr std::size_t max_idle_handles = 8;
 constexpr const char* shut_down_message = "the HTTP client was shut down";
 
-// Resumes the awaiting coroutine on its own executor, keeping that executor busy until then.
+// Resumes the awaiting coroutine on its own executor, keeping that executor busy until then. Posted, never
+// called in place: the result arrives while libcurl's multi handle is still being worked.
 template <class Handler>
 class PostedCompletion final : public Completion {
  public:
@@ -45,8 +45,10 @@ auto async_exchange(CurlClient& client, Hop hop, Token&& token) {
   return asio::async_initiate<Token, void(HopResult)>(
       [&client](auto handler, Hop initiated) {
         using Handler = decltype(handler);
-        client.submit(std::make_unique<Transfer>(
-            std::move(initiated), std::make_unique<PostedCompletion<Handler>>(std::move(handler))));
+        const asio::any_io_executor executor = asio::get_associated_executor(handler);
+        client.submit(std::make_unique<Transfer>(std::move(initiated),
+                                                 std::make_unique<PostedCompletion<Handler>>(std::move(handler))),
+                      executor);
       },
       token, std::move(hop));
 }
@@ -61,27 +63,33 @@ tl::expected<std::shared_ptr<CurlClient>, TransportError> CurlClient::start(TlsS
   CURLM* multi = curl_multi_init();
   if (multi == nullptr) return tl::unexpected(TransportError{"libcurl could not create its multi handle"});
   std::shared_ptr<CurlClient> client(new CurlClient(multi, std::move(tls), settings));
-  try {
-    client->worker_ = std::thread([raw = client.get()] { raw->run(); });
-  } catch (const std::system_error& e) {
+  auto reactor = Reactor::attach(
+      multi, [raw = client.get()](CURL* easy, CURLcode code) { raw->finish_transfer(easy, code); });
+  if (!reactor) {
     return tl::unexpected(
-        TransportError{fmt::format("the HTTP client's thread could not start: {}", e.what())});
+        TransportError{fmt::format("libcurl refused the client's event callbacks: {}", reactor.error())});
   }
+  client->reactor_ = std::move(*reactor);
   return client;
 }
 
 CurlClient::~CurlClient() {
+  std::optional<Binding> binding;
   {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    // Under the lock, so that the worker cannot have cleaned the multi handle up yet.
-    if (worker_.joinable()) curl_multi_wakeup(multi_);
+    const std::lock_guard lock(binding_mutex_);
+    binding = binding_;
   }
-  if (worker_.joinable()) {
-    worker_.join();
-  } else {
-    curl_multi_cleanup(multi_);
+  if (!binding || binding->thread == std::this_thread::get_id()) {
+    shut_down();
+    return;
   }
+  // Transfers are in flight on another thread: they end there, where every call on the multi handle runs.
+  std::promise<void> done;
+  asio::post(binding->executor, [this, &done] {
+    shut_down();
+    done.set_value();
+  });
+  done.get_future().wait();
 }
 
 asio::awaitable<tl::expected<Response, TransportError>> CurlClient::send(Request request) {
@@ -111,34 +119,16 @@ asio::awaitable<tl::expected<Response, TransportError>> CurlClient::send(Request
   }
 }
 
-void CurlClient::submit(std::unique_ptr<Transfer> transfer) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (!stopping_) {
-      queue_.push_back(std::move(transfer));
-      curl_multi_wakeup(multi_);
-      return;
-    }
+void CurlClient::submit(std::unique_ptr<Transfer> transfer, const asio::any_io_executor& executor) {
+  const auto& bound = reactor_->executor();
+  if (bound && *bound != executor) {
+    transfer->complete(tl::unexpected(
+        transfer->error("the HTTP client is busy with the requests of another executor")));
+    return;
   }
-  transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
-}
-
-void CurlClient::run() {
-  while (true) {
-    std::vector<std::unique_ptr<Transfer>> incoming;
-    {
-      const std::lock_guard lock(mutex_);
-      if (stopping_) break;
-      incoming.swap(queue_);
-    }
-    for (auto& transfer : incoming) start_transfer(std::move(transfer));
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    finish_transfers();
-    // Returns early on socket activity, libcurl's own timers and curl_multi_wakeup.
-    curl_multi_poll(multi_, nullptr, 0, idle_poll_ms, nullptr);
-  }
-  shut_down();
+  if (!bound) bind(executor);
+  start_transfer(std::move(transfer));
+  unbind_when_idle();
 }
 
 void CurlClient::start_transfer(std::unique_ptr<Transfer> transfer) {
@@ -160,21 +150,31 @@ void CurlClient::start_transfer(std::unique_ptr<Transfer> transfer) {
   active_.emplace(easy, std::move(transfer));
 }
 
-void CurlClient::finish_transfers() {
-  int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    CURL* easy = message->easy_handle;
-    const CURLcode code = message->data.result;
-    const auto found = active_.find(easy);
-    if (found == active_.end()) continue;
-    std::unique_ptr<Transfer> transfer = std::move(found->second);
-    active_.erase(found);
-    HopResult result = transfer->outcome(easy, code);
-    curl_multi_remove_handle(multi_, easy);
-    recycle(easy);
-    transfer->complete(std::move(result));
-  }
+void CurlClient::finish_transfer(CURL* easy, CURLcode code) {
+  const auto found = active_.find(easy);
+  if (found == active_.end()) return;
+  std::unique_ptr<Transfer> transfer = std::move(found->second);
+  active_.erase(found);
+  HopResult result = transfer->outcome(easy, code);
+  curl_multi_remove_handle(multi_, easy);
+  recycle(easy);
+  transfer->complete(std::move(result));
+  unbind_when_idle();
+}
+
+void CurlClient::bind(const asio::any_io_executor& executor) {
+  reactor_->bind(executor);
+  const std::lock_guard lock(binding_mutex_);
+  binding_ = Binding{executor, std::this_thread::get_id()};
+}
+
+// Between requests nothing of the client waits on the executor, so that its context may run out of work,
+// end, or be replaced by another for the next request.
+void CurlClient::unbind_when_idle() {
+  if (!active_.empty() || !reactor_->executor()) return;
+  reactor_->unbind();
+  const std::lock_guard lock(binding_mutex_);
+  binding_.reset();
 }
 
 void CurlClient::shut_down() {
@@ -184,15 +184,11 @@ void CurlClient::shut_down() {
     transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
   }
   active_.clear();
-  std::vector<std::unique_ptr<Transfer>> queued;
-  {
-    const std::lock_guard lock(mutex_);
-    queued.swap(queue_);
-  }
-  for (auto& transfer : queued) transfer->complete(tl::unexpected(transfer->error(shut_down_message)));
   for (CURL* easy : idle_) curl_easy_cleanup(easy);
   idle_.clear();
+  // libcurl tells the reactor of every socket it closes here, so the reactor goes only after it.
   curl_multi_cleanup(multi_);
+  reactor_.reset();
 }
 
 CURL* CurlClient::take_easy() {

@@ -13,7 +13,7 @@ using TraceHook = std::function<void(std::string_view target, std::string_view l
 inline constexpr std::string_view trace_target = "http::curl";
 
 // Installs the hook (an empty function removes it) for transfers started from now on. The hook is called
-// on the client's worker thread, one line at a time, credential values already masked.
+// on the thread that runs the transfer (the sender's), one line at a time, credential values already masked.
 void set_trace_hook(TraceHook hook);
 
 // The installed hook, or null when there is none.

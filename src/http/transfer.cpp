@@ -1,6 +1,8 @@
 #include "http/transfer.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <new>
 #include <utility>
 
 #include <fmt/format.h>
@@ -29,6 +31,18 @@ bool has_header(const std::vector<Header>& headers, std::string_view name) {
 
 bool sends_body(const Hop& hop) {
   return hop.body || hop.method == "POST" || hop.method == "PUT" || hop.method == "PATCH";
+}
+
+// Reserved at most up front from a Content-Length, so that a body is not copied as it grows. Far above the
+// largest answers seen (~50 MB), and the reserve costs address space only until bytes arrive; a server
+// announcing more does not make a request fail before anything arrived, and its body grows past it as usual.
+constexpr std::size_t max_reserved_body = std::size_t{256} << 20;
+
+std::optional<std::size_t> content_length(std::string_view value) {
+  std::size_t length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+  return length;
 }
 
 // A read that arrives twice changes nothing on the server.
@@ -172,6 +186,7 @@ void Transfer::take_header_line(std::string_view line) {
     // A new status line: what came before belonged to an interim answer.
     response_.headers.clear();
     head_complete_ = false;
+    content_length_.reset();
     return;
   }
   if (line.empty()) {
@@ -186,8 +201,20 @@ void Transfer::take_header_line(std::string_view line) {
   }
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  response_.headers.push_back(
+  Header& header = response_.headers.emplace_back(
       Header{std::string(line.substr(0, colon)), std::string(text::trim(line.substr(colon + 1)))});
+  if (text::equal_ignoring_case(header.name, "content-length")) content_length_ = content_length(header.value);
+}
+
+void Transfer::take_body(std::string_view data) {
+  if (response_.body.empty() && content_length_) {
+    try {
+      response_.body.reserve(std::min(*content_length_, max_reserved_body));
+    } catch (const std::bad_alloc&) {
+      // Growing as the bytes come needs no more than they do.
+    }
+  }
+  response_.body.append(data);
 }
 
 void Transfer::trace(curl_infotype type, std::string_view data) const {
@@ -224,7 +251,7 @@ void Transfer::trace(curl_infotype type, std::string_view data) const {
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
   try {
-    static_cast<Transfer*>(self)->response_.body.append(data, size * count);
+    static_cast<Transfer*>(self)->take_body(std::string_view(data, size * count));
     return size * count;
   } catch (...) {
     return 0;  // libcurl ends the transfer with a write error

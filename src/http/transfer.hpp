@@ -71,6 +71,7 @@ class Transfer {
   [[nodiscard]] tl::expected<void, TransportError> configure_headers(CURL* easy);
   [[nodiscard]] tl::expected<void, TransportError> configure_trace(CURL* easy);
   void take_header_line(std::string_view line);
+  void take_body(std::string_view data);
   void trace(curl_infotype type, std::string_view data) const;
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
@@ -85,6 +86,8 @@ class Transfer {
   // libcurl takes a connection that closes inside the header section for a complete answer without a body;
   // only the blank line that ends the section shows that the whole head arrived.
   bool head_complete_ = false;
+  // The final answer's announced body length, reserved before its first byte is stored.
+  std::optional<std::size_t> content_length_;
   std::shared_ptr<const TraceHook> trace_hook_;
   std::optional<Masker> masker_;
 };

@@ -181,7 +181,9 @@ void install(std::vector<Layer> layers) {
   installed.store(subscriber.release(), std::memory_order_release);
 }
 
-void event(Level level, std::string_view target, std::string_view message) {
+namespace {
+
+void log_event(Level level, std::string_view target, std::string_view message, bool in_spans) {
   const Subscriber* subscriber = installed.load(std::memory_order_acquire);
   if (subscriber == nullptr) return;
   const auto now = std::chrono::system_clock::now();
@@ -189,10 +191,21 @@ void event(Level level, std::string_view target, std::string_view message) {
     if (!layer->filter.enabled(level, target)) continue;
     std::vector<std::string_view> spans;
     for (const auto& span : span_stack) {
+      if (!in_spans) break;
       if (layer->filter.enabled(span.level, span.target)) spans.push_back(span.name);
     }
     write_line(*layer, format_line(now, level, spans, target, message, layer->colour));
   }
+}
+
+}  // namespace
+
+void event(Level level, std::string_view target, std::string_view message) {
+  log_event(level, target, message, true);
+}
+
+void event_outside_spans(Level level, std::string_view target, std::string_view message) {
+  log_event(level, target, message, false);
 }
 
 bool enabled(Level level, std::string_view target) {

@@ -19,6 +19,9 @@ inline constexpr std::string_view tool_target = "velmoran_analysis";
 
 // Logs one event through every layer whose filter lets it pass.
 void event(Level level, std::string_view target, std::string_view message);
+// The same, without the spans entered on this thread: for the records of a library's own work (libcurl's
+// traces), which runs on the thread of a span but not inside it.
+void event_outside_spans(Level level, std::string_view target, std::string_view message);
 // Whether any layer would record an event of this level and target (to skip building costly messages).
 [[nodiscard]] bool enabled(Level level, std::string_view target);
 // The most verbose level that any layer records for the target, or nullopt when none records it. A

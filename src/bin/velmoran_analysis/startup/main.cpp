@@ -103,11 +103,12 @@ void report_on_stderr(std::string_view text) {
   std::fflush(stderr);
 }
 
-// libcurl's verbose lines are formatted only when some layer records them.
+// libcurl's verbose lines are formatted only when some layer records them. They are the HTTP client's
+// connection work, not a step of do_stuff, so they carry no span although they run on its thread.
 void install_http_trace_hook() {
   if (velmoran_analysis::logging::most_verbose_level(http::trace_target) != Level::Trace) return;
   http::set_trace_hook([](std::string_view target, std::string_view line) {
-    velmoran_analysis::logging::event(Level::Trace, target, line);
+    velmoran_analysis::logging::event_outside_spans(Level::Trace, target, line);
   });
 }
 
