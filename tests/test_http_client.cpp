@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <asio/use_future.hpp>
 
 #include "http/client.hpp"
@@ -557,6 +561,114 @@ TEST_F(HttpClientTest, DestroyingTheClientFailsTheRequestInFlight) {
   runner.join();
   ASSERT_FALSE(failed);
   EXPECT_THAT(failed.error().description, HasSubstr("shut down"));
+}
+
+// The same as above, with the client destroyed by another coroutine on the thread that runs the transfer.
+TEST_F(HttpClientTest, DestroyingTheClientOnItsOwnThreadFailsTheRequestInFlight) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  server_.on("/stalled", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait();
+    res.set_content("late", "text/plain");
+  });
+  asio::io_context io;
+  auto answer =
+      asio::co_spawn(io, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}), asio::use_future);
+  auto destroy = [this]() -> asio::awaitable<void> {
+    asio::steady_timer poll(co_await asio::this_coro::executor);
+    while (server_.seen().empty()) {
+      poll.expires_after(std::chrono::milliseconds(1));
+      co_await poll.async_wait(asio::use_awaitable);
+    }
+    client_.reset();
+  };
+  auto destroyed = asio::co_spawn(io, destroy(), asio::use_future);
+  io.run();
+  release.set_value();
+  destroyed.get();
+  const Result failed = answer.get();
+  ASSERT_FALSE(failed);
+  EXPECT_THAT(failed.error().description, HasSubstr("shut down"));
+}
+
+// Every transfer runs on the thread of the coroutine that sends it: libcurl's callbacks included.
+TEST_F(HttpClientTest, TransfersRunOnTheSendersThread) {
+  server_.on("/here", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  std::mutex mutex;
+  std::vector<std::thread::id> threads;
+  http::set_trace_hook([&](std::string_view, std::string_view) {
+    const std::lock_guard lock(mutex);
+    threads.push_back(std::this_thread::get_id());
+  });
+  std::thread sender([&] {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(send(*client_, {"GET", server_.url("/here"), {}, std::nullopt}));
+  });
+  const std::thread::id sender_id = sender.get_id();
+  sender.join();
+  const Result here = send(*client_, {"GET", server_.url("/here"), {}, std::nullopt});
+  http::set_trace_hook(nullptr);
+  ASSERT_TRUE(here) << here.error().debug();
+
+  const std::lock_guard lock(mutex);
+  ASSERT_FALSE(threads.empty());
+  const auto on_sender = std::ranges::count(threads, sender_id);
+  const auto on_this = std::ranges::count(threads, std::this_thread::get_id());
+  EXPECT_GT(on_sender, 0);
+  EXPECT_GT(on_this, 0);
+  EXPECT_EQ(static_cast<std::size_t>(on_sender + on_this), threads.size());
+}
+
+// While one executor's requests are in flight, another executor's request fails instead of touching them.
+TEST_F(HttpClientTest, RequestsOfASecondExecutorFailWhileTheFirstHasSomeInFlight) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  server_.on("/stalled", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait();
+    res.set_content("late", "text/plain");
+  });
+  server_.on("/quick", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  asio::io_context first;
+  auto stalled =
+      asio::co_spawn(first, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}), asio::use_future);
+  std::thread runner([&] { first.run(); });
+  while (server_.seen().empty()) std::this_thread::yield();
+
+  const Result refused = send(*client_, {"GET", server_.url("/quick"), {}, std::nullopt});
+  release.set_value();
+  runner.join();
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().description, HasSubstr("another executor"));
+  const Result late = stalled.get();
+  ASSERT_TRUE(late) << late.error().debug();
+  EXPECT_EQ(late->body, "late");
+  // Once the first executor is done, the client serves whichever comes next.
+  const Result quick = send(*client_, {"GET", server_.url("/quick"), {}, std::nullopt});
+  ASSERT_TRUE(quick) << quick.error().debug();
+  EXPECT_EQ(server_.seen().size(), 2U);
+}
+
+// Bodies far larger than one read of libcurl's arrive whole, with a Content-Length and without one.
+TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
+  std::string large(9 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+  server_.on("/sized", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(large, "text/plain");
+  });
+  server_.on("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](std::size_t offset, httplib::DataSink& sink) {
+      const std::size_t piece = std::min<std::size_t>(100'003, large.size() - offset);
+      sink.write(large.data() + offset, piece);
+      if (offset + piece == large.size()) sink.done();
+      return true;
+    });
+  });
+  for (const char* path : {"/sized", "/chunked"}) {
+    SCOPED_TRACE(path);
+    const Result answer = send(*client_, {"GET", server_.url(path), {}, std::nullopt});
+    ASSERT_TRUE(answer) << answer.error().debug();
+    EXPECT_EQ(answer->header("Content-Length").has_value(), std::string_view(path) == "/sized");
+    EXPECT_TRUE(answer->body == large) << answer->body.size();
+  }
 }
 
 // libcurl reads a zero bound as "its default" or "none", and refuses bounds past about 24 days.

@@ -110,6 +110,21 @@ TEST(Subscriber, EachLayerFiltersEventsAndSpansOnItsOwn) {
             " WARN velmoran_analysis: after\n");
 }
 
+TEST(Subscriber, EventsOutsideSpansCarryNoneOfThem) {
+  const std::string text = in_child([](int fd) {
+    auto filter = velmoran_analysis::LogFilter::parse("trace", Level::Warn);
+    if (!filter) std::_Exit(3);
+    logging::install({{std::move(*filter), fd, false}});
+    const logging::Span outer(Level::Info, "do_stuff");
+    const logging::Span inner(Level::Info, "inner");
+    logging::event_outside_spans(Level::Trace, "http::curl", "library");
+    logging::event(Level::Info, "velmoran_analysis", "tool");
+  });
+  EXPECT_EQ(without_times(text),
+            "TRACE http::curl: library\n"
+            " INFO do_stuff:inner: velmoran_analysis: tool\n");
+}
+
 TEST(Subscriber, MostVerboseLevelAcrossLayers) {
   const std::string text = in_child([](int fd) {
     if (logging::most_verbose_level("http::curl").has_value()) std::_Exit(3);

@@ -178,6 +178,22 @@ TEST_F(Startup, FileFilterNamingTheToolRecordsOnlyTheTool) {
   }
 }
 
+// libcurl's traces are the client's connection work: they carry no span, although they are written on the
+// thread that runs do_stuff, whose own records carry it.
+TEST_F(Startup, LibcurlTracesCarryNoSpan) {
+  run({{"ZARN_VELMORAN_UTILS_LOG_DIR", "logs"}, {"NO_COLOR", "1"}});
+  const auto text = velmoran_test::read_text_file(path("logs/zarn_velmoran_utils.log"));
+  ASSERT_TRUE(text);
+  std::size_t traces = 0;
+  for (const auto& record : records_of(*text)) {
+    if (record.line.find(" http::curl: ") == std::string::npos) continue;
+    ++traces;
+    EXPECT_NE(record.line.find("Z TRACE http::curl: "), std::string::npos) << record.line;
+  }
+  EXPECT_GT(traces, 0U) << *text;
+  EXPECT_NE(text->find("Z DEBUG do_stuff: velmoran_analysis: Options {"), std::string::npos) << *text;
+}
+
 TEST_F(Startup, NoColorSwitchesColourCodesOffInBothLayers) {
   struct Case {
     const char* no_color;
