@@ -1,5 +1,3 @@
-// velmoran_bench_operations --hand-off N: times only the thread round trip each request makes (a byte through
-// a socket pair to a polling thread, as curl_multi_wakeup does, and asio::post back).
 // velmoran_bench_operations [--url BASE_URL] [--count N] [--rounds R] [--wrk-seconds S (0: no wrk)]
 // Without --url it serves one generated finding from an in-process test server; with --url it uses a
 // separately started velmoran_test_server (serving `velmoran_bench_generate findings 1 1 1`), so that this
@@ -7,10 +5,7 @@
 
 #include "bench_operations.hpp"
 
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,13 +13,10 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <asio/co_spawn.hpp>
-#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/post.hpp>
 #include <asio/use_future.hpp>
 
 #include "apis/analysis_api.hpp"
@@ -113,44 +105,12 @@ tl::expected<double, std::string> time_wrk(const std::string& url, int seconds) 
   return 1e6 / rate;
 }
 
-tl::expected<LookupRound, std::string> time_hand_off(std::size_t count) {
-  int sockets[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return tl::unexpected(std::string("no socketpair"));
-  asio::io_context io;
-  auto guard = asio::make_work_guard(io);
-  std::thread worker([&] {
-    char byte = 0;
-    pollfd wait{sockets[1], POLLIN, 0};
-    while (poll(&wait, 1, -1) > 0 && read(sockets[1], &byte, 1) == 1 && byte != 'q') {
-      asio::post(io, [] {});
-    }
-  });
-  const double cpu_before = cpu_seconds();
-  const auto start = std::chrono::steady_clock::now();
-  bool written = true;
-  for (std::size_t i = 0; i < count && written; ++i) {
-    written = write(sockets[0], "x", 1) == 1;
-    io.run_one();
-  }
-  const auto wall =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = (cpu_seconds() - cpu_before) * 1e6;
-  written = write(sockets[0], "q", 1) == 1 && written;
-  worker.join();
-  close(sockets[0]);
-  close(sockets[1]);
-  if (!written) return tl::unexpected(std::string("socketpair write failed"));
-  const auto n = static_cast<double>(count);
-  return LookupRound{wall / n, cpu / n};
-}
-
 }  // namespace bench
 
 namespace {
 
 struct Options {
   std::optional<std::string> url;
-  bool hand_off = false;
   std::size_t count = 5000;
   std::size_t rounds = 5;
   int wrk_seconds = 5;
@@ -164,10 +124,7 @@ std::optional<Options> parse(int argc, char** argv) {
     std::size_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     const bool is_number = error == std::errc{} && end == value.data() + value.size() && number > 0;
-    if (name == "--hand-off" && is_number) {
-      options.hand_off = true;
-      options.count = number;
-    } else if (name == "--url") {
+    if (name == "--url") {
       options.url = std::string(value);
     } else if (name == "--count" && is_number) {
       options.count = number;
@@ -193,17 +150,6 @@ int main(int argc, char** argv) {
         "usage: velmoran_bench_operations [--url BASE_URL] [--count N] [--rounds R] [--wrk-seconds S]\n",
         stderr);
     return 2;
-  }
-  if (options->hand_off) {
-    const auto round = bench::time_hand_off(options->count);
-    if (!round) {
-      std::fprintf(stderr, "%s\n", round.error().c_str());
-      return 1;
-    }
-    std::printf(
-        "hand-off to a polling thread and back through asio::post, %zu times: %.1f us each, cpu %.1f us\n",
-        options->count, round->wall_us_per_request, round->cpu_us_per_request);
-    return 0;
   }
   std::unique_ptr<velmoran::test::TestServer> server;
   std::string base_url;

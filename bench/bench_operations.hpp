@@ -22,10 +22,6 @@ struct LookupRound {
                                                                   const std::string& vulnerability,
                                                                   std::size_t count);
 
-// Returns the time of `count` round trips to a thread polling a socket pair and back through asio::post, the
-// hand-off each request makes; fails when the socket pair cannot be made or written.
-[[nodiscard]] tl::expected<LookupRound, std::string> time_hand_off(std::size_t count);
-
 // Returns wrk's mean time per request (1 / requests per second) for `wrk -t1 -c1 -dSECONDSs` on the URL
 // with the benchmark's API key; fails when wrk cannot run or prints no rate.
 [[nodiscard]] tl::expected<double, std::string> time_wrk(const std::string& url, int seconds);

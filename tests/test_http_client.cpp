@@ -1,8 +1,8 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -593,7 +593,8 @@ TEST_F(HttpClientTest, DestroyingTheClientOnItsOwnThreadFailsTheRequestInFlight)
 
 // Every transfer runs on the thread of the coroutine that sends it: libcurl's callbacks included.
 TEST_F(HttpClientTest, TransfersRunOnTheSendersThread) {
-  server_.on("/here", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server_.on("/here",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   std::mutex mutex;
   std::vector<std::thread::id> threads;
   http::set_trace_hook([&](std::string_view, std::string_view) {
@@ -626,10 +627,11 @@ TEST_F(HttpClientTest, RequestsOfASecondExecutorFailWhileTheFirstHasSomeInFlight
     released.wait();
     res.set_content("late", "text/plain");
   });
-  server_.on("/quick", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server_.on("/quick",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   asio::io_context first;
-  auto stalled =
-      asio::co_spawn(first, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}), asio::use_future);
+  auto stalled = asio::co_spawn(first, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}),
+                                asio::use_future);
   std::thread runner([&] { first.run(); });
   while (server_.seen().empty()) std::this_thread::yield();
 
@@ -651,9 +653,8 @@ TEST_F(HttpClientTest, RequestsOfASecondExecutorFailWhileTheFirstHasSomeInFlight
 TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
   std::string large(9 << 20, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
-  server_.on("/sized", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(large, "text/plain");
-  });
+  server_.on("/sized",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_content(large, "text/plain"); });
   server_.on("/chunked", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("text/plain", [&](std::size_t offset, httplib::DataSink& sink) {
       const std::size_t piece = std::min<std::size_t>(100'003, large.size() - offset);

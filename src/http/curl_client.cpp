@@ -46,9 +46,10 @@ auto async_exchange(CurlClient& client, Hop hop, Token&& token) {
       [&client](auto handler, Hop initiated) {
         using Handler = decltype(handler);
         const asio::any_io_executor executor = asio::get_associated_executor(handler);
-        client.submit(std::make_unique<Transfer>(std::move(initiated),
-                                                 std::make_unique<PostedCompletion<Handler>>(std::move(handler))),
-                      executor);
+        client.submit(
+            std::make_unique<Transfer>(std::move(initiated),
+                                       std::make_unique<PostedCompletion<Handler>>(std::move(handler))),
+            executor);
       },
       token, std::move(hop));
 }
@@ -122,8 +123,8 @@ asio::awaitable<tl::expected<Response, TransportError>> CurlClient::send(Request
 void CurlClient::submit(std::unique_ptr<Transfer> transfer, const asio::any_io_executor& executor) {
   const auto& bound = reactor_->executor();
   if (bound && *bound != executor) {
-    transfer->complete(tl::unexpected(
-        transfer->error("the HTTP client is busy with the requests of another executor")));
+    transfer->complete(
+        tl::unexpected(transfer->error("the HTTP client is busy with the requests of another executor")));
     return;
   }
   if (!bound) bind(executor);

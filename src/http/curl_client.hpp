@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <asio/any_io_executor.hpp>
 #include <curl/curl.h>
+#include <asio/any_io_executor.hpp>
 
 #include "http/client.hpp"
 #include "http/reactor.hpp"

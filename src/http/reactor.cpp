@@ -19,9 +19,11 @@ Reactor::Reactor(CURLM* multi, Finished finished) : multi_(multi), finished_(std
 tl::expected<std::shared_ptr<Reactor>, std::string> Reactor::attach(CURLM* multi, Finished finished) {
   std::shared_ptr<Reactor> reactor(new Reactor(multi, std::move(finished)));
   CURLMcode code = curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Reactor::on_socket);
-  if (code == CURLM_OK) code = curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, static_cast<void*>(reactor.get()));
+  if (code == CURLM_OK)
+    code = curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, static_cast<void*>(reactor.get()));
   if (code == CURLM_OK) code = curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Reactor::on_timer);
-  if (code == CURLM_OK) code = curl_multi_setopt(multi, CURLMOPT_TIMERDATA, static_cast<void*>(reactor.get()));
+  if (code == CURLM_OK)
+    code = curl_multi_setopt(multi, CURLMOPT_TIMERDATA, static_cast<void*>(reactor.get()));
   if (code != CURLM_OK) return tl::unexpected(std::string(curl_multi_strerror(code)));
   return reactor;
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <unordered_map>
 
+#include <curl/curl.h>
 #include <asio/any_io_executor.hpp>
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/steady_timer.hpp>
-#include <curl/curl.h>
 #include <tl/expected.hpp>
 
 namespace http {

@@ -203,7 +203,8 @@ void Transfer::take_header_line(std::string_view line) {
   if (colon == std::string_view::npos) return;
   Header& header = response_.headers.emplace_back(
       Header{std::string(line.substr(0, colon)), std::string(text::trim(line.substr(colon + 1)))});
-  if (text::equal_ignoring_case(header.name, "content-length")) content_length_ = content_length(header.value);
+  if (text::equal_ignoring_case(header.name, "content-length"))
+    content_length_ = content_length(header.value);
 }
 
 void Transfer::take_body(std::string_view data) {
