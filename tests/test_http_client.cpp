@@ -142,6 +142,17 @@ class HttpClientTest : public ::testing::Test {
   ScopedEnv all_proxy_upper_{"ALL_PROXY", std::nullopt};
   LoopbackServer server_;
   std::shared_ptr<http::Client> client_ = make_client();
+
+  // A GET to an answer that the server holds back until `release` is set, spawned on `io`.
+  std::future<Result> send_stalled(asio::io_context& io, std::promise<void>& release) {
+    std::shared_future<void> released = release.get_future().share();
+    server_.on("/stalled", [released](const httplib::Request&, httplib::Response& res) {
+      released.wait();
+      res.set_content("late", "text/plain");
+    });
+    return asio::co_spawn(io, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}),
+                          asio::use_future);
+  }
 };
 
 http::Header credential(std::string name, std::string value) {
@@ -544,14 +555,8 @@ TEST_F(HttpClientTest, ConcurrentRequestsCompleteOnTheCallersThread) {
 
 TEST_F(HttpClientTest, DestroyingTheClientFailsTheRequestInFlight) {
   std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  server_.on("/stalled", [released](const httplib::Request&, httplib::Response& res) {
-    released.wait();
-    res.set_content("late", "text/plain");
-  });
   asio::io_context io;
-  auto answer =
-      asio::co_spawn(io, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}), asio::use_future);
+  auto answer = send_stalled(io, release);
   std::thread runner([&] { io.run(); });
   while (server_.seen().empty()) std::this_thread::yield();
 
@@ -566,14 +571,8 @@ TEST_F(HttpClientTest, DestroyingTheClientFailsTheRequestInFlight) {
 // The same as above, with the client destroyed by another coroutine on the thread that runs the transfer.
 TEST_F(HttpClientTest, DestroyingTheClientOnItsOwnThreadFailsTheRequestInFlight) {
   std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  server_.on("/stalled", [released](const httplib::Request&, httplib::Response& res) {
-    released.wait();
-    res.set_content("late", "text/plain");
-  });
   asio::io_context io;
-  auto answer =
-      asio::co_spawn(io, client_->send({"GET", server_.url("/stalled"), {}, std::nullopt}), asio::use_future);
+  auto answer = send_stalled(io, release);
   auto destroy = [this]() -> asio::awaitable<void> {
     asio::steady_timer poll(co_await asio::this_coro::executor);
     while (server_.seen().empty()) {
