@@ -15,6 +15,7 @@
 #   "1 2": which of the two figures to measure).
 # Needs nginx, taskset and /usr/bin/time; nothing here runs in CI.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 build=$(cd "${1:-build-bench}" && pwd)
 tools=("$build/velmoran_analysis")
@@ -42,15 +43,7 @@ esac
 
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx's workers run as another user
-nginx_pid=
-stop_nginx() {
-  if [[ -n $nginx_pid ]]; then
-    kill "$nginx_pid" 2> /dev/null || true
-    wait "$nginx_pid" 2> /dev/null || true
-    nginx_pid=
-  fi
-}
-trap 'stop_nginx; rm -rf "$work"' EXIT
+trap 'stop_background; rm -rf "$work"' EXIT
 
 # Serves the folder's files as application/json on a free port, one worker pinned to the CPU; sets base_url.
 start_nginx() {
@@ -84,23 +77,21 @@ http {
 EOF
     mkdir -p "$work/tmp"
     taskset -c "$cpu" "$nginx" -p "$work" -c "$work/nginx.conf" -e "$work/nginx.err" &
-    nginx_pid=$!
+    background_pid=$!
     for _ in $(seq 50); do
       if curl -sf -o /dev/null "http://127.0.0.1:$port/v1/project"; then
         base_url="http://127.0.0.1:$port"
         return 0
       fi
-      kill -0 "$nginx_pid" 2> /dev/null || break
+      kill -0 "$background_pid" 2> /dev/null || break
       sleep 0.1
     done
-    stop_nginx
+    stop_background
   done
   echo "loopback.sh: nginx did not start:" >&2
   cat "$work/nginx.err" >&2
   exit 1
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Runs a tool's list --include-vulnerabilities pinned to the CPU; prints "WALL_SECONDS MAX_RSS_KB CPU_SECONDS"
 # (user and system time together).
@@ -166,7 +157,7 @@ for i in "${!tools[@]}"; do
 done
 awk -v ms="$y_ms" -v r="$y_rate" -v kb="$y_kb" -v b="$answer_size" -v runs="${yardstick_ms[*]}" \
   'BEGIN { printf "   yardstick (simdjson On-Demand into the records): parse %.1f ms (%.0f MB/s), peak RSS %.1f MB (%.2fx); runs (ms): %s\n", ms, r, kb * 1024 / 1e6, kb * 1024 / b, runs }'
-stop_nginx
+stop_background
 fi
 
 # 2. Per request over the lookups, beside the bare libcurl loop on the same URLs.
@@ -194,6 +185,6 @@ for i in "${!tools[@]}"; do
     'BEGIN { printf "   %s: %.1f us per request (whole run / requests), %.2fx the libcurl loop; runs: %s\n", name, us, us / l, runs }'
 done
 echo "   bare libcurl easy loop, one connection: $loop us per request; runs: ${loop_us[*]}"
-stop_nginx
+stop_background
 fi
 echo "load after: $(uptime)"

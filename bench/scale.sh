@@ -7,6 +7,7 @@
 # Each figure is the median of RUNS runs (default 5). Usage: bench/scale.sh [BUILD_DIR]
 # (BUILD_DIR holds velmoran_analysis, velmoran_test_server and bench/velmoran_bench_generate).
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 build=$(cd "${1:-build}" && pwd)
 runs=${RUNS:-5}
@@ -20,20 +21,12 @@ command -v wrk > /dev/null || { echo "scale.sh: wrk is not installed" >&2; exit 
 [[ -x /usr/bin/time ]] || { echo "scale.sh: /usr/bin/time is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
-server_pid=
-stop_server() {
-  if [[ -n $server_pid ]]; then
-    kill "$server_pid" 2> /dev/null || true
-    wait "$server_pid" 2> /dev/null || true
-    server_pid=
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
+trap 'stop_background; rm -rf "$work"' EXIT
 
 # Starts the server on the data file and sets base_url.
 start_server() {
   "$server_binary" --data "$1" --port 0 > "$work/server.out" 2>&1 &
-  server_pid=$!
+  background_pid=$!
   for _ in $(seq 100); do
     base_url=$(sed -n 's/^listening on //p' "$work/server.out")
     [[ -n $base_url ]] && return 0
@@ -43,8 +36,6 @@ start_server() {
   cat "$work/server.out" >&2
   exit 1
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Runs the tool with /usr/bin/time in the work folder; prints "WALL_SECONDS MAX_RSS_KB".
 timed_tool() {
@@ -85,7 +76,7 @@ start_server "$work/projects.json"
 read -r wall rss < <(repeat_tool list)
 lines=$(wc -l < "$work/tool.out")
 echo "list, 20000 project versions: median wall ${wall} s, peak RSS ${rss} MB ($lines output lines)"
-stop_server
+stop_background
 
 # 2. 100 project versions x 100 vulnerabilities x 3 components = 30,000 analysis lookups.
 "$generate" findings 100 100 3 > "$work/findings.json"
@@ -102,7 +93,7 @@ lookup=$(printf '%s\n' "${lookups[@]}" | median)
 wrk_us=$(printf '%s\n' "${wrks[@]}" | median)
 echo "list --include-vulnerabilities, 30000 lookups: median ${lookup} us/lookup, wrk ${wrk_us} us/request," \
   "ratio $(awk -v a="$lookup" -v b="$wrk_us" 'BEGIN { printf "%.2f", a / b }') (runs: ${lookups[*]} / wrk ${wrks[*]})"
-stop_server
+stop_background
 
 # 3. One ~50 MB vulnerability answer through save.
 "$generate" large-answer $((50 << 20)) > "$work/large.json"
@@ -113,5 +104,5 @@ read -r wall rss < <(repeat_tool save --analysis-store "$work/store")
 files=$(find "$work/store" -type f | wc -l)
 echo "save, ${answer_mb} MB answer: median wall ${wall} s, peak RSS ${rss} MB" \
   "($(awk -v r="$rss" -v a="$answer_mb" 'BEGIN { printf "%.2f", r / a }')x the answer; $files files written)"
-stop_server
+stop_background
 echo "load: $(uptime)"
